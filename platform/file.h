@@ -1,0 +1,69 @@
+#pragma once
+// Files at the seam: open for reading with read sharing, create for writing without sharing,
+// read, write, seek, size, attributes and times, cut to the current position, delete.
+//
+// The archive writer reaches files only through a `FileSystem`, so that tests can hand it one
+// that wraps the real files and fails on purpose (a write that comes up short after N bytes, a
+// read that fails half way) and the writer's failure paths run for real.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+// Windows file attribute bits, as the rest of the program expects them on every system.
+constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
+constexpr std::uint32_t kFileAttributeHidden = 0x02;
+constexpr std::uint32_t kFileAttributeSystem = 0x04;
+constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+constexpr std::uint32_t kFileAttributeArchive = 0x20;
+
+// 100-nanosecond intervals since 1601-01-01 00:00 UTC.
+using FileTime = std::uint64_t;
+
+struct FileInfo {
+    std::uint32_t attributes = 0;
+    FileTime creationTime = 0;
+    FileTime lastAccessTime = 0;
+    FileTime lastWriteTime = 0;
+};
+
+class File {
+public:
+    virtual ~File() = default; // closes the file
+
+    // Reads up to `count` bytes; false when the read failed. `*got` is 0 at the end of the file.
+    virtual bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) = 0;
+    // Writes at the current position and returns how many bytes reached the file.
+    virtual std::uint32_t Write(const void* bytes, std::uint32_t count) = 0;
+    // Moves to a 32-bit offset from the start of the file.
+    virtual bool Seek(std::uint32_t offset) = 0;
+    // The low 32 bits of the file's size.
+    virtual std::uint32_t Size() = 0;
+    virtual bool Info(FileInfo* info) = 0;
+    // Makes the current position the end of the file.
+    virtual bool Truncate() = 0;
+
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // An existing file for reading; others may read it meanwhile but not write it. Null when it
+    // cannot be opened, a folder included.
+    virtual std::unique_ptr<File> OpenForRead(std::u16string_view path) = 0;
+    // A new, empty file for writing (one of that name is replaced), not shared with anyone.
+    virtual std::unique_ptr<File> CreateForWrite(std::u16string_view path) = 0;
+};
+
+// The operating system's own files.
+FileSystem& SystemFiles();
+
+// Deletes a file; false when it could not be deleted.
+bool DeleteFileW(std::u16string_view path);
+
+} // namespace platform

@@ -1,0 +1,165 @@
+// Files on POSIX, with the results the Windows calls give.
+#include "platform/file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr FileTime kUnixEpochAsFileTime = 116444736000000000ULL;
+constexpr std::int64_t kTicksPerSecond = 10000000;
+
+FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
+    const std::int64_t ticks = seconds * kTicksPerSecond + nanoseconds / 100;
+    return kUnixEpochAsFileTime + static_cast<FileTime>(ticks);
+}
+
+// Linux keeps no "system" bit and no archive bit. Windows sets the archive bit on every file it
+// creates or writes, so every file that is not a folder carries it here. A file whose owner may
+// not write it is what Windows calls read-only.
+std::uint32_t AttributesOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return kFileAttributeDirectory;
+    }
+    std::uint32_t attributes = kFileAttributeArchive;
+    if ((mode & S_IWUSR) == 0) {
+        attributes |= kFileAttributeReadOnly;
+    }
+    return attributes;
+}
+
+// Creation time: the file's birth time where the file system records it (statx). Where it does
+// not, the last write time stands in, because it is the earliest moment known at which the
+// contents existed; the inode change time would often be later than the last write, which a
+// Windows creation time never is for a file written in place.
+FileTime CreationTime(int fd, const struct stat& st) {
+    struct statx sx {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
+        return ToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+    }
+    return ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+}
+
+class PosixFile final : public File {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override { ::close(fd_); }
+
+    bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
+        *got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, count);
+            if (n >= 0) {
+                *got = static_cast<std::uint32_t>(n);
+                return true;
+            }
+            if (errno != EINTR) {
+                return false;
+            }
+        }
+    }
+
+    // Like WriteFile on a disk file: all bytes, or as many as fitted before an error.
+    std::uint32_t Write(const void* bytes, std::uint32_t count) override {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        std::uint32_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(fd_, p + done, count - done);
+            if (n > 0) {
+                done += static_cast<std::uint32_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        return done;
+    }
+
+    bool Seek(std::uint32_t offset) override {
+        return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    }
+
+    std::uint32_t Size() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            return 0;
+        }
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size));
+    }
+
+    bool Info(FileInfo* info) override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            return false;
+        }
+        info->attributes = AttributesOf(st.st_mode);
+        info->lastAccessTime = ToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+        info->lastWriteTime = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        info->creationTime = CreationTime(fd_, st);
+        return true;
+    }
+
+    bool Truncate() override {
+        const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+        return here >= 0 && ::ftruncate(fd_, here) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
+        const std::string native = ToUtf8(path);
+        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        // Windows refuses to open a folder as a file; so do we.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixFile>(fd);
+    }
+
+    std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {
+        const std::string native = ToUtf8(path);
+        if (native.empty()) {
+            return nullptr;
+        }
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return nullptr;
+        }
+        return std::make_unique<PosixFile>(fd);
+    }
+};
+
+} // namespace
+
+FileSystem& SystemFiles() {
+    static PosixFileSystem files;
+    return files;
+}
+
+bool DeleteFileW(std::u16string_view path) {
+    const std::string native = ToUtf8(path);
+    struct stat st {};
+    // DeleteFileW removes files only, never a folder.
+    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    return ::unlink(native.c_str()) == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#include "zip/archive.h"
+
+namespace zip {
+
+ArchiveHandle* CreateArchive(std::u16string_view path) {
+    return CreateArchive(path, platform::SystemFiles());
+}
+
+ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files) {
+    auto writer = std::make_unique<ArchiveWriter>(files);
+    if (writer->Open(path) != ArchiveOk) {
+        return nullptr;
+    }
+    auto* handle = new ArchiveHandle;
+    handle->writer = std::move(writer);
+    return handle;
+}
+
+ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+                              std::u16string_view sourcePath) {
+    if (handle == nullptr) {
+        return ArchiveBadArgument;
+    }
+    if (handle->kind != kArchiveHandleKind) {
+        return ArchiveWrongHandle;
+    }
+    return handle->writer->Add(sourcePath, entryName);
+}
+
+ArchiveResult CloseArchive(ArchiveHandle* handle) {
+    if (handle == nullptr) {
+        return ArchiveBadArgument;
+    }
+    if (handle->kind != kArchiveHandleKind) {
+        return ArchiveWrongHandle;
+    }
+    const ArchiveResult result = handle->writer->Close();
+    delete handle;
+    return result;
+}
+
+} // namespace zip

@@ -1,0 +1,34 @@
+#pragma once
+// The three handle operations through which the collection writes an archive.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/file.h"
+#include "zip/archive_result.h"
+#include "zip/archive_writer.h"
+
+namespace zip {
+
+constexpr std::int32_t kArchiveHandleKind = 2; // an archive being created
+
+struct ArchiveHandle {
+    std::int32_t kind = kArchiveHandleKind;
+    std::unique_ptr<ArchiveWriter> writer;
+};
+
+// Creates the archive file (replacing one of that name). Null when it cannot be created; the
+// other operations then return ArchiveBadArgument for the null handle.
+ArchiveHandle* CreateArchive(std::u16string_view path);
+ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files);
+
+// Adds the file at `sourcePath` under `entryName` (backslashes become slashes). ArchiveOk,
+// ArchiveFileError when the source cannot be opened, ArchiveWriteError when writing failed (the
+// archive stays valid without the entry), ArchiveBadArgument, ArchiveWrongHandle, ArchiveClosed.
+ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+                              std::u16string_view sourcePath);
+
+// Finishes and closes the archive and frees the handle, which is invalid afterwards.
+ArchiveResult CloseArchive(ArchiveHandle* handle);
+
+} // namespace zip

@@ -1,0 +1,42 @@
+#pragma once
+// The values of one entry's headers, kept from `Add` until `Close`.
+#include <cstdint>
+#include <string>
+
+namespace zip {
+
+constexpr std::uint16_t kVersionMadeBy = 0x0B17; // system 11, version 2.3
+constexpr std::uint16_t kVersionNeeded = 20;
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflate = 8;
+
+constexpr std::uint16_t kFlagMaximumCompression = 0x0002;
+constexpr std::uint16_t kFlagSizesPending = 0x0008; // only in the provisional local header
+constexpr std::uint16_t kFlagUtf8Name = 0x0800;
+
+constexpr std::uint32_t kLocalHeaderSize = 30;
+constexpr std::uint32_t kCentralHeaderSize = 46;
+constexpr std::uint32_t kEndRecordSize = 22;
+constexpr std::uint32_t kLocalExtraSize = 17;
+constexpr std::uint32_t kCentralExtraSize = 9;
+constexpr std::uint32_t kMaxNameBytes = 259;
+
+struct ArchiveEntry {
+    std::uint16_t versionMadeBy = kVersionMadeBy;
+    std::uint16_t versionNeeded = kVersionNeeded;
+    std::uint16_t flags = 0;
+    std::uint16_t method = kMethodDeflate;
+    std::uint32_t dosDateTime = 0; // time in the low half, date in the high half
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+    std::string name; // UTF-8, slashes between its parts
+    std::int32_t modifyTime = 0;
+    std::int32_t accessTime = 0;
+    std::int32_t createTime = 0;
+    std::uint16_t internalAttributes = 0;
+    std::uint32_t externalAttributes = 0;
+    std::uint32_t localHeaderOffset = 0;
+};
+
+} // namespace zip

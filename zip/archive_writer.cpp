@@ -1,0 +1,264 @@
+#include "zip/archive_writer.h"
+
+#include <string>
+
+#include "platform/text.h"
+#include "zip/headers.h"
+#include "zip/stored_name.h"
+
+namespace zip {
+namespace {
+
+constexpr std::size_t kNameBufferUnits = 260; // the terminator included
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsAscii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// UTF-8 of the name, cut at a character boundary so that it fits the 259 bytes of the buffer.
+std::string Utf8Name(std::u16string_view name) {
+    std::string utf8 = platform::ToUtf8(name);
+    if (utf8.size() <= kMaxNameBytes) {
+        return utf8;
+    }
+    std::size_t end = kMaxNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    utf8.resize(end);
+    return utf8;
+}
+
+std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::uint32_t extra) {
+    return fixed + static_cast<std::uint32_t>(entry.name.size()) + extra;
+}
+
+} // namespace
+
+std::u16string ArchiveNameOf(std::u16string_view entryName) {
+    std::u16string name(entryName.substr(0, entryName.find(u'\0')));
+    if (name.size() > kNameBufferUnits - 1) {
+        name.resize(kNameBufferUnits - 1);
+        // Never keep half of a surrogate pair.
+        if (IsHighSurrogate(name.back())) {
+            name.pop_back();
+        }
+    }
+    for (char16_t& c : name) {
+        if (c == u'\\') {
+            c = u'/';
+        }
+    }
+    return name;
+}
+
+ArchiveWriter::ArchiveWriter(platform::FileSystem& files) : files_(files) {}
+
+ArchiveWriter::~ArchiveWriter() = default;
+
+ArchiveResult ArchiveWriter::Open(std::u16string_view path) {
+    archiveFile_ = files_.CreateForWrite(path);
+    return archiveFile_ ? ArchiveOk : ArchiveFileError;
+}
+
+std::uint32_t ArchiveWriter::WriteBytes(const void* bytes, std::uint32_t count) {
+    if (!archiveFile_) {
+        return 0;
+    }
+    return archiveFile_->Write(bytes, count);
+}
+
+ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method) const {
+    ArchiveEntry entry;
+    entry.flags = kFlagSizesPending;
+    // A name beyond ASCII is marked as UTF-8, or readers would show it in an old code page.
+    if (!IsAscii(name)) {
+        entry.flags |= kFlagUtf8Name;
+    }
+    entry.method = method;
+    entry.dosDateTime = source_.dosDateTime;
+    entry.compressedSize = method == kMethodStored ? source_.expectedSize : 0;
+    entry.uncompressedSize = source_.expectedSize;
+    entry.name = std::move(name);
+    entry.modifyTime = source_.modifyTime;
+    entry.accessTime = source_.accessTime;
+    entry.createTime = source_.createTime;
+    entry.externalAttributes = source_.attributes;
+    entry.localHeaderOffset = written_;
+    return entry;
+}
+
+ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+    if (closed_) {
+        return ArchiveClosed;
+    }
+    const std::u16string name = ArchiveNameOf(entryName);
+    if (name.empty()) {
+        return ArchiveBadArgument;
+    }
+    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
+    compressedSize_ = 0;
+    const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
+    if (opened != ArchiveOk) {
+        return opened;
+    }
+    ArchiveEntry entry = MakeEntry(Utf8Name(name), method);
+    const std::uint32_t entryStart = written_;
+    if (!WriteLocalHeader(entry)) {
+        CloseEntrySource(source_);
+        return FailEntry(entryStart);
+    }
+    written_ += RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
+
+    std::uint32_t dataBytes = 0;
+    const bool dataWritten = method == kMethodStored ? WriteStoredData(&dataBytes)
+                                                     : WriteCompressedData(entry, &dataBytes);
+    CloseEntrySource(source_);
+    if (!dataWritten) {
+        return FailEntry(entryStart);
+    }
+    written_ += dataBytes;
+    compressedSize_ = dataBytes;
+
+    entry.crc = source_.crc;
+    entry.compressedSize = dataBytes;
+    entry.uncompressedSize = source_.bytesRead;
+    entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
+    if (!RewriteLocalHeader(entry)) {
+        return FailEntry(entryStart);
+    }
+    entries_.push_back(std::move(entry));
+    return ArchiveOk;
+}
+
+// The failed entry's bytes stay in the file until later entries, the central directory or the
+// cut at close replace them; offsets and `written` continue from where the entry began.
+ArchiveResult ArchiveWriter::FailEntry(std::uint32_t entryStart) {
+    written_ = entryStart;
+    if (archiveFile_) {
+        archiveFile_->Seek(entryStart);
+    }
+    return ArchiveWriteError;
+}
+
+bool ArchiveWriter::RewriteLocalHeader(const ArchiveEntry& entry) {
+    if (!archiveFile_ || !archiveFile_->Seek(entry.localHeaderOffset)) {
+        return false;
+    }
+    const bool ok = WriteLocalHeader(entry);
+    archiveFile_->Seek(written_);
+    return ok;
+}
+
+bool ArchiveWriter::WriteStoredData(std::uint32_t* count) {
+    for (;;) {
+        const std::uint32_t got = ReadEntrySource(source_, buffer_.data(), kWriterBufferSize);
+        if (got == 0) {
+            return true;
+        }
+        const std::uint32_t put = WriteBytes(buffer_.data(), got);
+        *count += put;
+        if (put < got) {
+            return false;
+        }
+    }
+}
+
+bool ArchiveWriter::WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count) {
+    if (!compressor_) {
+        compressor_ = std::make_unique<deflate::CompressorState>();
+    }
+    deflate::CompressorState* state = compressor_.get();
+    state->error = nullptr;
+    state->read_input = &ReadEntrySource;
+    state->flush_output = &FlushCompressed;
+    state->writer = this;
+    state->level = kCompressionLevel;
+    flushedBytes_ = 0;
+    flushFailed_ = false;
+    deflate::bits_init(state, buffer_.data(), kWriterBufferSize, true);
+    deflate::ct_init(state, &entry.internalAttributes);
+    deflate::window_init(state, kCompressionLevel, &entry.flags);
+    const std::uint32_t streamSize = deflate::deflate_run(state);
+    *count = flushedBytes_;
+    // The stream's own count must match what reached the file, or the headers would lie.
+    return state->error == nullptr && !flushFailed_ && streamSize == flushedBytes_;
+}
+
+std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* bytes,
+                                             std::uint32_t* count) {
+    auto* self = static_cast<ArchiveWriter*>(writer);
+    if (*count == 0 || self->flushFailed_) {
+        return 0;
+    }
+    const std::uint32_t put = self->WriteBytes(bytes, *count);
+    self->flushedBytes_ += put;
+    if (put == *count) {
+        *count = 0;
+    } else {
+        self->flushFailed_ = true;
+    }
+    return put;
+}
+
+std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
+                              std::uint32_t count) {
+    auto* writer = static_cast<ArchiveWriter*>(state->writer);
+    return ReadEntrySource(writer->source_, buffer, count);
+}
+
+bool ArchiveWriter::WriteRecord(const std::vector<std::uint8_t>& record) {
+    const auto size = static_cast<std::uint32_t>(record.size());
+    return WriteBytes(record.data(), size) == size;
+}
+
+bool ArchiveWriter::WriteLocalHeader(const ArchiveEntry& entry) {
+    BuildLocalHeader(entry, record_);
+    return WriteRecord(record_);
+}
+
+bool ArchiveWriter::WriteCentralHeader(const ArchiveEntry& entry) {
+    BuildCentralHeader(entry, record_);
+    return WriteRecord(record_);
+}
+
+bool ArchiveWriter::WriteEndRecord(std::uint32_t entryCount, std::uint32_t size,
+                                   std::uint32_t offset) {
+    BuildEndRecord(entryCount, size, offset, record_);
+    return WriteRecord(record_);
+}
+
+ArchiveResult ArchiveWriter::Close() {
+    ArchiveResult result = ArchiveOk;
+    if (!closed_) {
+        const std::uint32_t start = written_;
+        std::uint32_t count = 0;
+        bool good = true;
+        for (const ArchiveEntry& entry : entries_) {
+            good = good && WriteCentralHeader(entry);
+            written_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
+            ++count;
+        }
+        entries_.clear();
+        good = good && WriteEndRecord(count, written_ - start, start);
+        written_ += kEndRecordSize;
+        // Bytes of a failed entry may still lie beyond the end record; readers look for the
+        // end record at the very end of the file.
+        good = good && archiveFile_ && archiveFile_->Truncate();
+        result = good ? ArchiveOk : ArchiveWriteError;
+    }
+    closed_ = true;
+    archiveFile_.reset();
+    return result;
+}
+
+} // namespace zip

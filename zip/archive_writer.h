@@ -1,0 +1,91 @@
+#pragma once
+// Writes one ZIP archive: entries one at a time, each stored or compressed with Deflate, then the
+// central directory. Never throws; every outcome is a result code.
+//
+// Whatever fails while an entry is written, the archive stays readable: the writer moves back
+// to where that entry began, so the next entry and the central directory overwrite its bytes,
+// and the file is cut to its real end when it is closed.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+#include "zip/archive_entry.h"
+#include "zip/archive_result.h"
+#include "zip/deflate/deflate.h"
+#include "zip/entry_source.h"
+
+namespace zip {
+
+constexpr std::uint32_t kWriterBufferSize = 16384;
+constexpr int kCompressionLevel = 8;
+
+class ArchiveWriter {
+public:
+    // All files, the archive and the sources, are reached through `files`.
+    explicit ArchiveWriter(platform::FileSystem& files = platform::SystemFiles());
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Creates the archive file, replacing one of that name. ArchiveOk or ArchiveFileError.
+    ArchiveResult Open(std::u16string_view path);
+    // Adds the file at `sourcePath` as an entry called `entryName`.
+    ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
+    // Writes the central directory and the end record (once) and closes the file.
+    // ArchiveOk, or ArchiveWriteError when the archive's end did not reach the disk.
+    ArchiveResult Close();
+    // Writes at the file's current position; returns how many bytes were written.
+    std::uint32_t WriteBytes(const void* bytes, std::uint32_t count);
+
+    // The compressor's output callback: writes the `*count` pending bytes and clears the count
+    // only when every one of them was written. After a short write the entry has failed and no
+    // further output of it is written.
+    static std::uint32_t FlushCompressed(void* writer, const std::uint8_t* bytes,
+                                         std::uint32_t* count);
+
+    std::uint32_t written() const { return written_; }
+    const std::vector<ArchiveEntry>& entries() const { return entries_; }
+    // Null until the first compressed entry, then the same state for every later one.
+    const deflate::CompressorState* compressor() const { return compressor_.get(); }
+
+private:
+    friend std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
+                                         std::uint32_t count);
+
+    ArchiveEntry MakeEntry(std::string name, std::uint16_t method) const;
+    bool WriteRecord(const std::vector<std::uint8_t>& record);
+    bool WriteLocalHeader(const ArchiveEntry& entry);
+    bool WriteCentralHeader(const ArchiveEntry& entry);
+    bool WriteEndRecord(std::uint32_t entryCount, std::uint32_t size, std::uint32_t offset);
+    bool WriteStoredData(std::uint32_t* count);
+    bool WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count);
+    bool RewriteLocalHeader(const ArchiveEntry& entry);
+    ArchiveResult FailEntry(std::uint32_t entryStart);
+
+    platform::FileSystem& files_;
+    std::unique_ptr<platform::File> archiveFile_;
+    std::uint32_t written_ = 0;
+    bool closed_ = false;
+    std::vector<ArchiveEntry> entries_;
+    std::unique_ptr<deflate::CompressorState> compressor_;
+    std::array<std::uint8_t, kWriterBufferSize> buffer_{};
+    EntrySource source_;
+    std::uint32_t compressedSize_ = 0;
+    // Output of the current compressed entry that reached the file, and whether a flush fell short.
+    std::uint32_t flushedBytes_ = 0;
+    bool flushFailed_ = false;
+    std::vector<std::uint8_t> record_; // scratch space for one header
+};
+
+// The compressor's input callback: reads the entry being added through the writer's source.
+std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
+                              std::uint32_t count);
+
+// The entry name as it is stored: at most 259 UTF-16 units up to the first terminator,
+// backslashes turned into slashes.
+std::u16string ArchiveNameOf(std::u16string_view entryName);
+
+} // namespace zip

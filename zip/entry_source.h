@@ -1,0 +1,36 @@
+#pragma once
+// The file whose contents become one archive entry: opened by name, read with a running CRC-32
+// and byte count, and closed. One per writer, reused for each entry.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/file.h"
+#include "zip/archive_result.h"
+
+namespace zip {
+
+struct EntrySource {
+    std::unique_ptr<platform::File> sourceFile; // null when none is open
+    std::uint32_t expectedSize = 0;             // size when opened, low 32 bits
+    std::uint32_t bytesRead = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t attributes = 0; // external attributes
+    std::int32_t accessTime = 0;  // seconds since 1970-01-01 00:00 UTC
+    std::int32_t modifyTime = 0;
+    std::int32_t createTime = 0;
+    std::uint32_t dosDateTime = 0; // of the last write
+};
+
+// Opens the file for reading (others may only read it meanwhile) and fills every field.
+// ArchiveOk, or ArchiveFileError with no file left open.
+ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
+                              std::u16string_view path);
+
+// Reads up to `count` bytes and adds them to the byte count and the CRC-32. 0 means the end of
+// the data, a failed read or no open file: a failed read ends the data where it failed.
+std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::uint32_t count);
+
+void CloseEntrySource(EntrySource& source);
+
+} // namespace zip

@@ -1,0 +1,26 @@
+#include "zip/file_times.h"
+
+#include "platform/file_time.h"
+
+namespace zip {
+
+std::int32_t ToUnixTime(platform::FileTime time) {
+    constexpr std::int64_t kUnixEpoch = 116444736000000000LL;
+    const std::int64_t seconds = (static_cast<std::int64_t>(time) - kUnixEpoch) / 10000000;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds & 0xFFFFFFFF));
+}
+
+std::uint32_t MakeDosDateTime(platform::FileTime time) {
+    platform::SystemTime st;
+    if (!platform::FileTimeToSystemTime(time, &st)) {
+        // Beyond the calendar of file times: the earliest date the field can hold, 1980-01-01.
+        return 0x00210000u;
+    }
+    const std::uint32_t date =
+        ((st.year - 1980u) & 0x7F) * 512 + (st.month & 0x0Fu) * 32 + (st.day & 0x1Fu);
+    const std::uint32_t clock =
+        (st.hour & 0x1Fu) * 2048 + (st.minute & 0x3Fu) * 32 + st.second / 2u;
+    return (date << 16) | clock;
+}
+
+} // namespace zip

@@ -1,0 +1,41 @@
+#include "zip/stored_name.h"
+
+namespace zip {
+namespace {
+
+constexpr std::u16string_view kStoredSuffixes[] = {u".Z",   u".zip", u".zoo", u".arc",
+                                                   u".lzh", u".arj", u".gz",  u".tgz"};
+
+char16_t FoldAsciiCase(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsStoredName(std::u16string_view name) {
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos) {
+        return false;
+    }
+    const std::u16string_view suffix = name.substr(dot);
+    for (std::u16string_view stored : kStoredSuffixes) {
+        if (EqualIgnoringAsciiCase(suffix, stored)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace zip
