@@ -1,0 +1,159 @@
+// The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
+#include "zip/deflate/matcher_internal.h"
+#include "zip/deflate/trees_internal.h"
+
+namespace zip::deflate {
+namespace {
+
+const char kBadPackLevel[] = "bad pack level";
+
+// The block's input can be stored only while its start is still in the window.
+const std::uint8_t* block_start(const MatchWindow& w) {
+    return w.block_begin >= 0 ? w.window + w.block_begin : nullptr;
+}
+
+std::uint32_t block_length(const MatchWindow& w) {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(w.pos) - w.block_begin);
+}
+
+void end_block(CompressorState* state) {
+    MatchWindow& w = state->win;
+    ct_end_block(state, block_start(w), block_length(w), false);
+    w.block_begin = static_cast<std::int32_t>(w.pos);
+}
+
+std::uint32_t end_last_block(CompressorState* state) {
+    const MatchWindow& w = state->win;
+    return ct_end_block(state, block_start(w), block_length(w), true);
+}
+
+// Searches from `candidate` when it is close enough; the result never counts bytes past the
+// input, so stale window contents cannot change it.
+std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
+    MatchWindow& w = state->win;
+    if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
+        w.accept_len = static_cast<std::int32_t>(w.lookahead);
+    }
+    const std::uint32_t len = find_match(state, candidate);
+    return len < w.lookahead ? len : w.lookahead;
+}
+
+std::uint32_t deflate_lazy(CompressorState* state) {
+    MatchWindow& w = state->win;
+    std::uint32_t candidate = 0;
+    std::uint32_t match_len = kMinMatch - 1;
+    std::uint32_t prev_match = 0;
+    bool literal_pending = false;
+
+    while (w.lookahead != 0) {
+        if (w.lookahead >= kMinMatch) {
+            candidate = insert_position(w, w.pos);
+        }
+        w.prev_len = match_len;
+        prev_match = w.match_pos;
+        match_len = kMinMatch - 1;
+
+        if (candidate != 0 && w.prev_len < w.lazy_limit && w.pos - candidate <= kMaxDistance) {
+            match_len = search(state, candidate);
+            // A three-byte match far back costs about as much as three literals.
+            if (match_len == kMinMatch && w.pos - w.match_pos > kFarThreeByteDistance) {
+                match_len = kMinMatch - 1;
+            }
+        }
+
+        if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
+            const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
+            const int flush =
+                ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
+            w.lookahead -= w.prev_len - 1;
+            for (std::uint32_t left = w.prev_len - 2; left != 0; --left) {
+                ++w.pos;
+                if (w.pos <= last_insertable) {
+                    candidate = insert_position(w, w.pos);
+                }
+            }
+            ++w.pos;
+            literal_pending = false;
+            match_len = kMinMatch - 1;
+            if (flush) {
+                end_block(state);
+            }
+        } else if (literal_pending) {
+            if (ct_tally_inline(state, 0, w.window[w.pos - 1])) {
+                end_block(state);
+            }
+            ++w.pos;
+            --w.lookahead;
+        } else {
+            literal_pending = true;
+            ++w.pos;
+            --w.lookahead;
+        }
+
+        if (w.lookahead < kMinLookahead) {
+            feed_window(state);
+        }
+    }
+    if (literal_pending) {
+        ct_tally_inline(state, 0, w.window[w.pos - 1]);
+    }
+    return end_last_block(state);
+}
+
+std::uint32_t deflate_greedy(CompressorState* state) {
+    MatchWindow& w = state->win;
+    std::uint32_t candidate = 0;
+    std::uint32_t match_len = 0;
+    w.prev_len = kMinMatch - 1;
+
+    while (w.lookahead != 0) {
+        if (w.lookahead >= kMinMatch) {
+            candidate = insert_position(w, w.pos);
+        }
+        if (candidate != 0 && w.pos - candidate <= kMaxDistance) {
+            match_len = search(state, candidate);
+        }
+
+        int flush;
+        if (match_len >= kMinMatch) {
+            flush = ct_tally_inline(state, w.pos - w.match_pos, match_len - kMinMatch);
+            w.lookahead -= match_len;
+            if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
+                for (std::uint32_t left = match_len - 1; left != 0; --left) {
+                    ++w.pos;
+                    candidate = insert_position(w, w.pos);
+                }
+                ++w.pos;
+            } else {
+                // Long matches are skipped without indexing; the hash restarts after them.
+                w.pos += match_len;
+                w.hash = w.window[w.pos];
+                w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
+            }
+            match_len = 0;
+        } else {
+            flush = ct_tally_inline(state, 0, w.window[w.pos]);
+            --w.lookahead;
+            ++w.pos;
+        }
+        if (flush) {
+            end_block(state);
+        }
+        if (w.lookahead < kMinLookahead) {
+            feed_window(state);
+        }
+    }
+    return end_last_block(state);
+}
+
+} // namespace
+
+std::uint32_t deflate_run(CompressorState* state) {
+    if (!level_is_valid(state->level)) {
+        state->error = kBadPackLevel;
+        return 0;
+    }
+    return state->level <= 3 ? deflate_greedy(state) : deflate_lazy(state);
+}
+
+} // namespace zip::deflate

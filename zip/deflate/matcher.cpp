@@ -1,0 +1,198 @@
+// Sliding window, hash chains and the longest-match search.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "zip/deflate/matcher_internal.h"
+
+namespace zip::deflate {
+namespace {
+
+const char kBadPackLevel[] = "bad pack level";
+const char kInsufficientLookahead[] = "insufficient lookahead";
+const char kNoFuture[] = "no future";
+const char kWildScan[] = "wild scan";
+const char kNoRoomToRead[] = "more < 2";
+
+struct LevelRow {
+    std::uint16_t chain_cut_len;
+    std::uint16_t lazy_limit;
+    std::uint16_t accept_len;
+    std::uint16_t chain_limit;
+};
+
+// Rows 0 and 9 are kept so the table reads like the level scale, but they are never loaded.
+constexpr LevelRow kLevels[10] = {
+    {0, 0, 0, 0},         {4, 4, 8, 4},         {4, 5, 16, 8},     {4, 6, 32, 32},
+    {4, 4, 16, 16},       {8, 16, 32, 32},      {8, 16, 128, 128}, {8, 32, 128, 256},
+    {32, 128, 258, 1024}, {32, 258, 258, 4096},
+};
+
+std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Number of equal leading bytes of two little-endian words that differ.
+std::uint32_t equal_leading_bytes(std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint32_t>(__builtin_ctzll(a ^ b)) >> 3;
+}
+
+// Length of the run that starts three bytes into both strings; the first three bytes are known
+// to be equal. Compares eight bytes per step; the result is capped at the longest match.
+std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) {
+    std::uint32_t len = 3;
+    while (len < kMaxMatch) {
+        const std::uint64_t a = load64(scan + len);
+        const std::uint64_t b = load64(match + len);
+        if (a != b) {
+            len += equal_leading_bytes(a, b);
+            break;
+        }
+        len += 8;
+    }
+    return std::min(len, kMaxMatch);
+}
+
+std::uint32_t slid(std::uint32_t position) {
+    return position >= kHalfWindow ? position - kHalfWindow : 0;
+}
+
+void slide_window(CompressorState* state) {
+    MatchWindow& w = state->win;
+    std::memcpy(w.window, w.window + kHalfWindow, kHalfWindow);
+    w.match_pos -= kHalfWindow;
+    w.pos -= kHalfWindow;
+    w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
+    for (std::uint32_t& head : w.chain_head) {
+        head = slid(head);
+    }
+    for (std::uint32_t& link : w.chain_link) {
+        link = slid(link);
+    }
+}
+
+bool is_end_of_input(std::uint32_t count) {
+    return count == 0 || count == 0xFFFFFFFFu;
+}
+
+} // namespace
+
+bool level_is_valid(int level) {
+    return level >= 1 && level <= 8;
+}
+
+void window_init(CompressorState* state, int level, std::uint16_t* flags) {
+    MatchWindow& w = state->win;
+    state->level = level;
+    w.pos = 0;
+    w.block_begin = 0;
+    w.match_pos = 0;
+    w.prev_len = kMinMatch - 1;
+    w.hash = 0;
+    if (!level_is_valid(level)) {
+        // No row is loaded and nothing is read: the entry fails without touching its input.
+        state->error = kBadPackLevel;
+        w.lookahead = 0;
+        w.input_done = 1;
+        return;
+    }
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), 0u);
+    const LevelRow& row = kLevels[level];
+    w.chain_cut_len = row.chain_cut_len;
+    w.lazy_limit = row.lazy_limit;
+    w.accept_len = row.accept_len;
+    w.chain_limit = row.chain_limit;
+    if (flags != nullptr) {
+        if (level <= 2) {
+            *flags = static_cast<std::uint16_t>(*flags | 4);
+        } else if (level >= 8) {
+            *flags = static_cast<std::uint16_t>(*flags | 2);
+        }
+    }
+
+    std::uint32_t count = state->read_input(state, w.window, kWindowSize);
+    if (is_end_of_input(count)) {
+        w.lookahead = 0;
+        w.input_done = 1;
+        return;
+    }
+    w.lookahead = std::min(count, kWindowSize);
+    w.input_done = 0;
+    if (w.lookahead < kMinLookahead) {
+        feed_window(state);
+    }
+    w.hash = w.window[0];
+    w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
+}
+
+void feed_window(CompressorState* state) {
+    MatchWindow& w = state->win;
+    do {
+        std::uint32_t free = kWindowSize - w.lookahead - w.pos;
+        if (w.pos >= kSlidePoint) {
+            slide_window(state);
+            free += kHalfWindow;
+        }
+        if (w.input_done) {
+            return;
+        }
+        if (free < 2) {
+            state->error = kNoRoomToRead;
+        }
+        const std::uint32_t count = state->read_input(state, w.window + w.pos + w.lookahead, free);
+        if (is_end_of_input(count)) {
+            w.input_done = 1;
+        } else {
+            w.lookahead += std::min(count, free);
+        }
+    } while (w.lookahead < kMinLookahead && !w.input_done);
+}
+
+std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
+    MatchWindow& w = state->win;
+    std::uint32_t chain = w.chain_limit;
+    if (w.prev_len >= w.chain_cut_len) {
+        chain >>= 2;
+    }
+    std::uint32_t best = w.prev_len;
+    const std::uint32_t limit = w.pos > kMaxDistance ? w.pos - kMaxDistance : 0;
+    if (w.pos > kWindowSize - kMinLookahead) {
+        // A search from here could read past the window; give up on it instead.
+        state->error = kInsufficientLookahead;
+        return best;
+    }
+
+    const std::uint8_t* scan = w.window + w.pos;
+    std::uint8_t scan_end1 = scan[best - 1];
+    std::uint8_t scan_end = scan[best];
+    std::uint32_t c = candidate;
+    do {
+        if (c >= w.pos) {
+            state->error = kNoFuture;
+            break;
+        }
+        const std::uint8_t* match = w.window + c;
+        if (match[best] != scan_end || match[best - 1] != scan_end1 || match[0] != scan[0] ||
+            match[1] != scan[1]) {
+            continue;
+        }
+        const std::uint32_t len = match_length(scan, match);
+        if (w.pos + len > kWindowSize) {
+            state->error = kWildScan;
+        }
+        if (len > best) {
+            w.match_pos = c;
+            best = len;
+            if (static_cast<std::int32_t>(len) >= w.accept_len) {
+                break;
+            }
+            scan_end1 = scan[best - 1];
+            scan_end = scan[best];
+        }
+    } while ((c = w.chain_link[c & kHashMask]) > limit && --chain != 0);
+    return best;
+}
+
+} // namespace zip::deflate

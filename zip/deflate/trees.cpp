@@ -1,0 +1,596 @@
+// Block output: symbol tallies, Huffman trees and the choice of stored, fixed or dynamic block.
+#include <algorithm>
+#include <iterator>
+
+#include "zip/deflate/bit_writer_inline.h"
+#include "zip/deflate/code_tables.h"
+#include "zip/deflate/trees_internal.h"
+
+namespace zip::deflate {
+namespace {
+
+const char kLengthTableBroken[] = "ct_init: length != 256";
+const char kDistTableBroken[] = "ct_init: dist != 256";
+const char kFarDistTableBroken[] = "ct_init: 256+dist != 512";
+const char kIncompleteCode[] = "inconsistent bit counts";
+const char kBadRepeatRun[] = " 3_6?";
+const char kNotEnoughCodes[] = "not enough codes";
+const char kTooManyCodes[] = "too many codes";
+const char kBadCompressedSize[] = "bad compressed size";
+const char kBadMatch[] = "ct_tally: bad match";
+const char kBadDistanceCode[] = "bad d_code";
+
+constexpr int kRepeatPrevious = 16;  // copy the previous length 3 to 6 times
+constexpr int kRepeatZeros = 17;     // 3 to 10 zero lengths
+constexpr int kRepeatManyZeros = 18; // 11 to 138 zero lengths
+
+constexpr std::uint16_t kTextUnknown = 0xFFFF;
+
+// Frequencies are summed at the top of a tree, so a lighter node is taken first; on equal
+// weight the shallower subtree goes first, which keeps the tree flatter.
+bool ranks_before(const TreeNode* tree, const std::uint8_t* depth, int a, int b) {
+    return tree[a].freq_code < tree[b].freq_code ||
+           (tree[a].freq_code == tree[b].freq_code && depth[a] <= depth[b]);
+}
+
+void send_code(CompressorState* state, int code, const TreeNode* tree) {
+    bits_put_fast(state, tree[code].freq_code, tree[code].parent_len);
+}
+
+// Code of distance - 1; 30 marks a distance no code can carry.
+int distance_code(const BlockTally& tally, std::uint32_t d) {
+    if (d < 256) {
+        return tally.dist_code_of[d];
+    }
+    if (d >= kHalfWindow) {
+        return kDistanceCodes;
+    }
+    return tally.dist_code_of[256 + (d >> 7)];
+}
+
+void set_descriptors(BlockTally& tally) {
+    tally.lit_desc = {tally.lit_tree,
+                      tally.fixed_lit,
+                      kLengthExtraBits,
+                      kEndOfBlock + 1,
+                      kLiteralCodes,
+                      kMaxCodeLength,
+                      0};
+    tally.dist_desc = {tally.dist_tree,
+                       tally.fixed_dist,
+                       kDistanceExtraBits,
+                       0,
+                       kDistanceCodes,
+                       kMaxCodeLength,
+                       0};
+    tally.len_desc = {tally.len_tree,       nullptr, kLengthLengthExtraBits, 0, kLengthLengthCodes,
+                      kMaxLengthCodeLength, 0};
+}
+
+void build_length_table(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    int length = 0;
+    for (int code = 0; code < kLengthCodes - 1; ++code) {
+        tally.len_base[code] = length;
+        for (int n = 0; n < (1 << kLengthExtraBits[code]); ++n) {
+            tally.len_code_of[length++] = static_cast<std::uint8_t>(code);
+        }
+    }
+    if (length != 256) {
+        state->error = kLengthTableBroken;
+    }
+    // 258 is sent as code 285 without extra bits, not as 284 with extra bits 31.
+    tally.len_code_of[255] = kLengthCodes - 1;
+    tally.len_base[kLengthCodes - 1] = 255;
+}
+
+void build_distance_table(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    int dist = 0;
+    for (int code = 0; code < 16; ++code) {
+        tally.dist_base[code] = dist;
+        for (int n = 0; n < (1 << kDistanceExtraBits[code]); ++n) {
+            tally.dist_code_of[dist++] = static_cast<std::uint8_t>(code);
+        }
+    }
+    if (dist != 256) {
+        state->error = kDistTableBroken;
+    }
+    // Distances above 256 are looked up by (distance - 1) / 128 in the second half.
+    tally.dist_code_of[256] = 0;
+    tally.dist_code_of[257] = 0;
+    dist >>= 7;
+    for (int code = 16; code < kDistanceCodes; ++code) {
+        tally.dist_base[code] = dist << 7;
+        for (int n = 0; n < (1 << (kDistanceExtraBits[code] - 7)); ++n) {
+            tally.dist_code_of[256 + dist++] = static_cast<std::uint8_t>(code);
+        }
+    }
+    if (dist != 256) {
+        state->error = kFarDistTableBroken;
+    }
+}
+
+void build_fixed_trees(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    std::fill(std::begin(tally.count_by_len), std::end(tally.count_by_len), 0);
+    struct Range {
+        int first, last, length;
+    };
+    const Range ranges[] = {{0, 143, 8}, {144, 255, 9}, {256, 279, 7}, {280, 287, 8}};
+    for (const Range& range : ranges) {
+        for (int n = range.first; n <= range.last; ++n) {
+            tally.fixed_lit[n].parent_len = static_cast<std::uint16_t>(range.length);
+            tally.count_by_len[range.length]++;
+        }
+    }
+    ct_assign_codes(state, tally.fixed_lit, kLiteralCodes + 1);
+    for (int n = 0; n < kDistanceCodes; ++n) {
+        tally.fixed_dist[n].parent_len = 5;
+        tally.fixed_dist[n].freq_code = static_cast<std::uint16_t>(bits_reverse(n, 5));
+    }
+}
+
+void store_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                 bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, last ? 1 : 0, 3);
+    tally.out_bytes += ((tally.out_bits + 3 + 7) >> 3) + length + 4;
+    tally.out_bits = 0;
+    bits_copy_stored(state, start, length);
+}
+
+void fixed_block(CompressorState* state, bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, 2 + (last ? 1 : 0), 3);
+    ct_send_symbols(state, tally.fixed_lit, tally.fixed_dist);
+    tally.out_bits += 3 + tally.fixed_bits;
+}
+
+void dynamic_block(CompressorState* state, int last_length_code, bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, 4 + (last ? 1 : 0), 3);
+    ct_send_header(state, tally.lit_desc.max_code + 1, tally.dist_desc.max_code + 1,
+                   last_length_code + 1);
+    ct_send_symbols(state, tally.lit_tree, tally.dist_tree);
+    tally.out_bits += 3 + tally.dyn_bits;
+}
+
+// Run limits for the next run of code lengths, from the length that starts it and the one before.
+void next_run_limits(int current, int next, int& max_count, int& min_count) {
+    if (next == 0) {
+        max_count = 138;
+        min_count = 3;
+    } else if (current == next) {
+        max_count = 6;
+        min_count = 3;
+    } else {
+        max_count = 7;
+        min_count = 4;
+    }
+}
+
+} // namespace
+
+void ct_reset_block(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    for (int n = 0; n < kLiteralCodes; ++n) {
+        tally.lit_tree[n].freq_code = 0;
+    }
+    for (int n = 0; n < kDistanceCodes; ++n) {
+        tally.dist_tree[n].freq_code = 0;
+    }
+    for (int n = 0; n < kLengthLengthCodes; ++n) {
+        tally.len_tree[n].freq_code = 0;
+    }
+    tally.lit_tree[kEndOfBlock].freq_code = 1;
+    tally.dyn_bits = 0;
+    tally.fixed_bits = 0;
+    tally.sym_count = 0;
+    tally.dist_count = 0;
+    tally.kind_count = 0;
+    tally.kind_byte = 0;
+    tally.kind_mask = 1;
+}
+
+void ct_init(CompressorState* state, std::uint16_t* attributes) {
+    BlockTally& tally = state->tally;
+    tally.attributes = attributes;
+    tally.out_bytes = 0;
+    tally.out_bits = 0;
+    set_descriptors(tally);
+    build_length_table(state);
+    build_distance_table(state);
+    build_fixed_trees(state);
+    ct_reset_block(state);
+}
+
+int ct_tally(CompressorState* state, std::uint32_t distance, std::uint32_t literal_or_length) {
+    return ct_tally_inline(state, distance, literal_or_length);
+}
+
+int ct_block_should_end(CompressorState* state) {
+    const BlockTally& tally = state->tally;
+    if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
+        std::uint32_t estimate = tally.sym_count * 8;
+        for (int code = 0; code < kDistanceCodes; ++code) {
+            estimate += tally.dist_tree[code].freq_code * (5u + kDistanceExtraBits[code]);
+        }
+        estimate >>= 3;
+        const std::int64_t covered =
+            static_cast<std::int64_t>(state->win.pos) - state->win.block_begin;
+        if (tally.dist_count < tally.sym_count / 2 && estimate < covered / 2) {
+            return 1;
+        }
+    }
+    return tally.sym_count >= kMaxBlockSymbols ? 1 : 0;
+}
+
+void ct_record_bad_match(CompressorState* state) {
+    state->error = kBadMatch;
+}
+
+void ct_guess_text(CompressorState* state) {
+    const TreeNode* tree = state->tally.lit_tree;
+    std::uint32_t binary = 0;
+    std::uint32_t text = 0;
+    for (int n = 0; n < 7; ++n) {
+        binary += tree[n].freq_code;
+    }
+    for (int n = 7; n < 128; ++n) {
+        text += tree[n].freq_code;
+    }
+    for (int n = 128; n < 256; ++n) {
+        binary += tree[n].freq_code;
+    }
+    *state->tally.attributes = (text >> 2) >= binary ? 1 : 0;
+}
+
+void ct_sift_down(CompressorState* state, const TreeNode* tree, int k) {
+    BlockTally& tally = state->tally;
+    const int v = tally.heap[k];
+    int j = k << 1;
+    while (j <= tally.heap_len) {
+        if (j < tally.heap_len &&
+            ranks_before(tree, tally.depth, tally.heap[j + 1], tally.heap[j])) {
+            ++j;
+        }
+        if (ranks_before(tree, tally.depth, v, tally.heap[j])) {
+            break;
+        }
+        tally.heap[k] = tally.heap[j];
+        k = j;
+        j <<= 1;
+    }
+    tally.heap[k] = v;
+}
+
+void ct_make_tree(CompressorState* state, TreeDesc* desc) {
+    BlockTally& tally = state->tally;
+    TreeNode* tree = desc->tree;
+    int max_code = -1;
+    tally.heap_len = 0;
+    tally.heap_max = kHeapSize;
+    for (int n = 0; n < desc->codes; ++n) {
+        if (tree[n].freq_code != 0) {
+            tally.heap[++tally.heap_len] = max_code = n;
+            tally.depth[n] = 0;
+        } else {
+            tree[n].parent_len = 0;
+        }
+    }
+    // Every tree gets at least two codes, so every code sent is at least one bit long.
+    while (tally.heap_len < 2) {
+        const int node = max_code < 2 ? ++max_code : 0;
+        tally.heap[++tally.heap_len] = node;
+        tree[node].freq_code = 1;
+        tally.depth[node] = 0;
+        tally.dyn_bits--;
+        if (desc->fixed != nullptr) {
+            tally.fixed_bits -= desc->fixed[node].parent_len;
+        }
+    }
+    desc->max_code = max_code;
+
+    for (int n = tally.heap_len / 2; n >= 1; --n) {
+        ct_sift_down(state, tree, n);
+    }
+
+    int node = desc->codes;
+    do {
+        const int first = tally.heap[1];
+        tally.heap[1] = tally.heap[tally.heap_len--];
+        ct_sift_down(state, tree, 1);
+        const int second = tally.heap[1];
+        tally.heap[--tally.heap_max] = first;
+        tally.heap[--tally.heap_max] = second;
+        tree[node].freq_code =
+            static_cast<std::uint16_t>(tree[first].freq_code + tree[second].freq_code);
+        tally.depth[node] =
+            static_cast<std::uint8_t>(std::max(tally.depth[first], tally.depth[second]) + 1);
+        tree[first].parent_len = tree[second].parent_len = static_cast<std::uint16_t>(node);
+        tally.heap[1] = node++;
+        ct_sift_down(state, tree, 1);
+    } while (tally.heap_len >= 2);
+    tally.heap[--tally.heap_max] = tally.heap[1];
+
+    ct_assign_lengths(state, desc);
+    ct_assign_codes(state, tree, max_code);
+}
+
+void ct_assign_lengths(CompressorState* state, TreeDesc* desc) {
+    BlockTally& tally = state->tally;
+    TreeNode* tree = desc->tree;
+    const int max_code = desc->max_code;
+    const int max_length = desc->max_length;
+    std::fill(std::begin(tally.count_by_len), std::end(tally.count_by_len), 0);
+
+    tree[tally.heap[tally.heap_max]].parent_len = 0;
+    int overflow = 0;
+    for (int h = tally.heap_max + 1; h < kHeapSize; ++h) {
+        const int n = tally.heap[h];
+        int bits = tree[tree[n].parent_len].parent_len + 1;
+        if (bits > max_length) {
+            bits = max_length;
+            ++overflow;
+        }
+        tree[n].parent_len = static_cast<std::uint16_t>(bits);
+        if (n > max_code) {
+            continue;
+        }
+        tally.count_by_len[bits]++;
+        const int extra = n >= desc->first_extra ? desc->extra_bits[n - desc->first_extra] : 0;
+        const std::uint32_t freq = tree[n].freq_code;
+        tally.dyn_bits += freq * static_cast<std::uint32_t>(bits + extra);
+        if (desc->fixed != nullptr) {
+            tally.fixed_bits +=
+                freq * static_cast<std::uint32_t>(desc->fixed[n].parent_len + extra);
+        }
+    }
+    if (overflow == 0) {
+        return;
+    }
+
+    // Move codes down from the deepest shorter length until the code fits the length limit.
+    do {
+        int bits = max_length - 1;
+        while (tally.count_by_len[bits] == 0) {
+            --bits;
+        }
+        tally.count_by_len[bits]--;
+        tally.count_by_len[bits + 1] += 2;
+        tally.count_by_len[max_length]--;
+        overflow -= 2;
+    } while (overflow > 0);
+
+    // Hand the lengths out again, the longest to the nodes that left the heap first.
+    int h = kHeapSize;
+    for (int bits = max_length; bits != 0; --bits) {
+        int n = tally.count_by_len[bits];
+        while (n != 0) {
+            const int m = tally.heap[--h];
+            if (m > max_code) {
+                continue;
+            }
+            const int old = tree[m].parent_len;
+            if (old != bits) {
+                tally.dyn_bits += static_cast<std::uint32_t>((bits - old) * tree[m].freq_code);
+                tree[m].parent_len = static_cast<std::uint16_t>(bits);
+            }
+            --n;
+        }
+    }
+}
+
+void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code) {
+    const std::uint16_t* count = state->tally.count_by_len;
+    std::uint16_t next_code[kMaxCodeLength + 1] = {};
+    std::uint16_t code = 0;
+    for (int bits = 1; bits <= kMaxCodeLength; ++bits) {
+        code = static_cast<std::uint16_t>((code + count[bits - 1]) << 1);
+        next_code[bits] = code;
+    }
+    if (static_cast<std::uint16_t>(code + count[kMaxCodeLength] - 1) != 32767) {
+        state->error = kIncompleteCode;
+    }
+    for (int n = 0; n <= max_code; ++n) {
+        const int len = tree[n].parent_len;
+        if (len == 0) {
+            continue;
+        }
+        tree[n].freq_code = static_cast<std::uint16_t>(bits_reverse(next_code[len]++, len));
+    }
+}
+
+void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code) {
+    TreeNode* len_tree = state->tally.len_tree;
+    int prev = -1;
+    int next = tree[0].parent_len;
+    int count = 0;
+    int max_count = 7;
+    int min_count = 4;
+    if (next == 0) {
+        max_count = 138;
+        min_count = 3;
+    }
+    // A mark after the last code ends the last run; the writing walk relies on it too.
+    tree[max_code + 1].parent_len = 0xFFFF;
+    for (int n = 0; n <= max_code; ++n) {
+        const int current = next;
+        next = tree[n + 1].parent_len;
+        if (++count < max_count && current == next) {
+            continue;
+        }
+        if (count < min_count) {
+            len_tree[current].freq_code =
+                static_cast<std::uint16_t>(len_tree[current].freq_code + count);
+        } else if (current != 0) {
+            if (current != prev) {
+                len_tree[current].freq_code++;
+            }
+            len_tree[kRepeatPrevious].freq_code++;
+        } else if (count <= 10) {
+            len_tree[kRepeatZeros].freq_code++;
+        } else {
+            len_tree[kRepeatManyZeros].freq_code++;
+        }
+        count = 0;
+        prev = current;
+        next_run_limits(current, next, max_count, min_count);
+    }
+}
+
+void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code) {
+    const TreeNode* len_tree = state->tally.len_tree;
+    int prev = -1;
+    int next = tree[0].parent_len;
+    int count = 0;
+    int max_count = 7;
+    int min_count = 4;
+    if (next == 0) {
+        max_count = 138;
+        min_count = 3;
+    }
+    for (int n = 0; n <= max_code; ++n) {
+        const int current = next;
+        next = tree[n + 1].parent_len;
+        if (++count < max_count && current == next) {
+            continue;
+        }
+        if (count < min_count) {
+            do {
+                send_code(state, current, len_tree);
+            } while (--count != 0);
+        } else if (current != 0) {
+            if (current != prev) {
+                send_code(state, current, len_tree);
+                --count;
+            }
+            if (count < 3 || count > 6) {
+                state->error = kBadRepeatRun;
+            }
+            send_code(state, kRepeatPrevious, len_tree);
+            bits_put(state, static_cast<std::uint32_t>(count - 3), 2);
+        } else if (count <= 10) {
+            send_code(state, kRepeatZeros, len_tree);
+            bits_put(state, static_cast<std::uint32_t>(count - 3), 3);
+        } else {
+            send_code(state, kRepeatManyZeros, len_tree);
+            bits_put(state, static_cast<std::uint32_t>(count - 11), 7);
+        }
+        count = 0;
+        prev = current;
+        next_run_limits(current, next, max_count, min_count);
+    }
+}
+
+int ct_make_len_tree(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    ct_count_runs(state, tally.lit_tree, tally.lit_desc.max_code);
+    ct_count_runs(state, tally.dist_tree, tally.dist_desc.max_code);
+    ct_make_tree(state, &tally.len_desc);
+    int last = kLengthLengthCodes - 1;
+    for (; last >= 3; --last) {
+        if (tally.len_tree[kLengthLengthOrder[last]].parent_len != 0) {
+            break;
+        }
+    }
+    tally.dyn_bits += 3 * (static_cast<std::uint32_t>(last) + 1) + 5 + 5 + 4;
+    return last;
+}
+
+void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes) {
+    BlockTally& tally = state->tally;
+    if (lit_codes < 257 || dist_codes < 1 || len_codes < 4) {
+        state->error = kNotEnoughCodes;
+    }
+    if (lit_codes > kLiteralCodes || dist_codes > kDistanceCodes ||
+        len_codes > kLengthLengthCodes) {
+        state->error = kTooManyCodes;
+    }
+    bits_put(state, static_cast<std::uint32_t>(lit_codes - 257), 5);
+    bits_put(state, static_cast<std::uint32_t>(dist_codes - 1), 5);
+    bits_put(state, static_cast<std::uint32_t>(len_codes - 4), 4);
+    for (int rank = 0; rank < len_codes; ++rank) {
+        bits_put(state, tally.len_tree[kLengthLengthOrder[rank]].parent_len, 3);
+    }
+    ct_send_lengths(state, tally.lit_tree, lit_codes - 1);
+    ct_send_lengths(state, tally.dist_tree, dist_codes - 1);
+}
+
+void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree) {
+    const BlockTally& tally = state->tally;
+    std::uint32_t dist_index = 0;
+    std::uint32_t kind_index = 0;
+    std::uint32_t kinds = 0;
+    for (std::uint32_t sym = 0; sym < tally.sym_count; ++sym) {
+        if ((sym & 7) == 0) {
+            kinds = tally.kind_bits[kind_index++];
+        }
+        const std::uint32_t value = tally.sym_buf[sym];
+        if ((kinds & 1) == 0) {
+            send_code(state, static_cast<int>(value), lit_tree);
+        } else {
+            int code = tally.len_code_of[value];
+            send_code(state, code + kEndOfBlock + 1, lit_tree);
+            int extra = kLengthExtraBits[code];
+            if (extra != 0) {
+                bits_put_fast(state, value - static_cast<std::uint32_t>(tally.len_base[code]),
+                              extra);
+            }
+            const std::uint32_t d = tally.dist_buf[dist_index++];
+            code = distance_code(tally, d);
+            if (code >= kDistanceCodes) {
+                state->error = kBadDistanceCode;
+                kinds >>= 1;
+                continue;
+            }
+            send_code(state, code, dist_tree);
+            extra = kDistanceExtraBits[code];
+            if (extra != 0) {
+                bits_put_fast(state, d - static_cast<std::uint32_t>(tally.dist_base[code]), extra);
+            }
+        }
+        kinds >>= 1;
+    }
+    send_code(state, kEndOfBlock, lit_tree);
+}
+
+std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                           bool last) {
+    BlockTally& tally = state->tally;
+    tally.kind_bits[tally.kind_count] = tally.kind_byte;
+    if (tally.attributes != nullptr && *tally.attributes == kTextUnknown) {
+        ct_guess_text(state);
+    }
+    ct_make_tree(state, &tally.lit_desc);
+    ct_make_tree(state, &tally.dist_desc);
+    const int last_length_code = ct_make_len_tree(state);
+
+    const std::uint32_t dynamic_cost = (tally.dyn_bits + 3 + 7) >> 3;
+    const std::uint32_t fixed_cost = (tally.fixed_bits + 3 + 7) >> 3;
+    const std::uint32_t best = std::min(dynamic_cost, fixed_cost);
+
+    if (length + 4 <= best && start != nullptr) {
+        store_block(state, start, length, last);
+    } else {
+        if (fixed_cost == best) {
+            fixed_block(state, last);
+        } else {
+            dynamic_block(state, last_length_code, last);
+        }
+        tally.out_bytes += tally.out_bits >> 3;
+        tally.out_bits &= 7;
+    }
+    if (tally.out_bytes * 8 + tally.out_bits != state->bits.bits_total) {
+        state->error = kBadCompressedSize;
+    }
+    ct_reset_block(state);
+    if (last) {
+        bits_align(state);
+        tally.out_bits += 7;
+    }
+    return tally.out_bytes + (tally.out_bits >> 3);
+}
+
+} // namespace zip::deflate

@@ -1,0 +1,62 @@
+#pragma once
+// Operations of the block output that only the compressor's own files call.
+#include "zip/deflate/code_tables.h"
+#include "zip/deflate/deflate.h"
+
+namespace zip::deflate {
+
+void ct_reset_block(CompressorState* state);
+void ct_sift_down(CompressorState* state, const TreeNode* tree, int k);
+void ct_make_tree(CompressorState* state, TreeDesc* desc);
+void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
+void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code);
+void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code);
+void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code);
+int ct_make_len_tree(CompressorState* state);
+void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes);
+void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree);
+void ct_guess_text(CompressorState* state);
+
+// The block-end rule, checked after every symbol.
+int ct_block_should_end(CompressorState* state);
+void ct_record_bad_match(CompressorState* state);
+
+// Records one symbol; inlined into the match loops, which call it for every symbol.
+inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
+                           std::uint32_t literal_or_length) {
+    BlockTally& tally = state->tally;
+    tally.sym_buf[tally.sym_count++] = static_cast<std::uint8_t>(literal_or_length);
+    if (distance == 0) {
+        tally.lit_tree[literal_or_length & 0xFF].freq_code++;
+    } else {
+        const std::uint32_t d = (distance - 1) & 0xFFFF;
+        const std::uint32_t value = literal_or_length & 0xFFFF;
+        int code = kDistanceCodes;
+        if (d < 256) {
+            code = tally.dist_code_of[d];
+        } else if (d < kHalfWindow) {
+            code = tally.dist_code_of[256 + (d >> 7)];
+        }
+        if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
+            ct_record_bad_match(state);
+        }
+        tally.lit_tree[tally.len_code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
+        if (code < kDistanceCodes) {
+            tally.dist_tree[code].freq_code++;
+        }
+        tally.dist_buf[tally.dist_count++] = static_cast<std::uint16_t>(d);
+        tally.kind_byte = static_cast<std::uint8_t>(tally.kind_byte | tally.kind_mask);
+    }
+    tally.kind_mask = static_cast<std::uint8_t>(tally.kind_mask << 1);
+    if ((tally.sym_count & 7) == 0) {
+        tally.kind_bits[tally.kind_count++] = tally.kind_byte;
+        tally.kind_byte = 0;
+        tally.kind_mask = 1;
+    }
+    if ((tally.sym_count & 0xFFF) != 0 && tally.sym_count < kMaxBlockSymbols) {
+        return 0;
+    }
+    return ct_block_should_end(state);
+}
+
+} // namespace zip::deflate
