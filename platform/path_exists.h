@@ -1,0 +1,8 @@
+#pragma once
+// Whether a file or folder exists at a path.
+
+namespace platform {
+
+bool PathFileExists(const char16_t* path);
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/folder_search.h"
+
+#include "platform/text.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace platform {
+
+class FolderSearch::Backend {
+public:
+    explicit Backend(const std::u16string& pattern) {
+        const auto slash = pattern.find_last_of(u"/\\");
+        folder_ =
+            slash == std::u16string::npos ? std::string(".") : ToUtf8(pattern.substr(0, slash + 1));
+        for (char& byte : folder_) {
+            if (byte == '\\') {
+                byte = '/';
+            }
+        }
+        name_pattern_ = slash == std::u16string::npos ? pattern : pattern.substr(slash + 1);
+        directory_ = ::opendir(folder_.c_str());
+        valid_ = directory_ != nullptr && Advance();
+    }
+
+    ~Backend() {
+        if (directory_ != nullptr) {
+            ::closedir(directory_);
+        }
+    }
+
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    bool Valid() const { return valid_; }
+    const FolderEntry& Current() const { return current_; }
+
+    bool Advance() {
+        if (directory_ == nullptr) {
+            return false;
+        }
+        while (const dirent* entry = ::readdir(directory_)) {
+            std::u16string name = FromUtf8(entry->d_name);
+            if (WildcardMatch(name_pattern_, name)) {
+                current_.name = std::move(name);
+                current_.attributes = AttributesOf(entry->d_name);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::uint32_t AttributesOf(const char* name) const {
+        std::string path = folder_;
+        if (path.back() != '/') {
+            path += '/';
+        }
+        path += name;
+        struct stat status;
+        const bool isFolder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        return isFolder ? kAttributeDirectory : kAttributeNormal;
+    }
+
+    std::string folder_;
+    std::u16string name_pattern_;
+    DIR* directory_ = nullptr;
+    FolderEntry current_;
+    bool valid_ = false;
+};
+
+FolderSearch::FolderSearch(const std::u16string& pattern)
+    : backend_(std::make_unique<Backend>(pattern)) {}
+
+FolderSearch::~FolderSearch() = default;
+
+bool FolderSearch::Valid() const {
+    return backend_->Valid();
+}
+
+const FolderEntry& FolderSearch::Current() const {
+    return backend_->Current();
+}
+
+bool FolderSearch::Next() {
+    return backend_->Valid() && backend_->Advance();
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/path_append.h"
+
+#include "platform/bounded_text.h"
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::u16string WithSlashes(const char16_t* text) {
+    std::u16string result(text);
+    for (char16_t& unit : result) {
+        if (unit == u'\\') {
+            unit = u'/';
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool PathAppend(char16_t* path, const char16_t* more) {
+    std::u16string tail = WithSlashes(more);
+    tail.erase(0, tail.find_first_not_of(u'/'));
+    std::u16string joined(path);
+    if (!joined.empty() && !tail.empty() && joined.back() != u'/') {
+        joined += u'/';
+    }
+    joined += tail;
+    if (joined.size() >= kMaxPath) {
+        return false;
+    }
+    CopyBounded(path, kMaxPath, joined);
+    return true;
+}
+
+} // namespace platform

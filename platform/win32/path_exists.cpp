@@ -1,0 +1,13 @@
+#include "platform/path_exists.h"
+
+#include <windows.h>
+
+#include <shlwapi.h>
+
+namespace platform {
+
+bool PathFileExists(const char16_t* path) {
+    return ::PathFileExistsW(reinterpret_cast<const wchar_t*>(path));
+}
+
+} // namespace platform
