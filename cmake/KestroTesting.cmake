@@ -1,0 +1,50 @@
+# GoogleTest on both builds. The native build uses Debian's installed libraries; the Windows build
+# compiles GoogleTest's sources (Debian's googletest package) with the cross compiler, and CTest
+# lists and runs those tests through Wine.
+include(GoogleTest)
+
+if(WIN32)
+    set(KESTRO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
+    if(NOT EXISTS ${KESTRO_GTEST_SOURCE}/CMakeLists.txt)
+        message(FATAL_ERROR "GoogleTest sources not found in ${KESTRO_GTEST_SOURCE}: "
+                            "install Debian's googletest package (scripts/install-deps.sh).")
+    endif()
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${KESTRO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set(KESTRO_GTEST_MAIN gtest_main)
+    set(KESTRO_GMOCK gmock)
+else()
+    find_package(GTest REQUIRED)
+    set(KESTRO_GTEST_MAIN GTest::gtest_main)
+    set(KESTRO_GMOCK GTest::gmock)
+endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# kestro_add_gtest(NAME <target> SOURCES <files...> [LIBRARIES <libs...>])
+# Builds one GoogleTest executable and registers each of its tests with CTest. Under the Windows
+# build the tests are listed and run through Wine when CTest runs, never at build time.
+function(kestro_add_gtest)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} ${KESTRO_GTEST_MAIN} ${KESTRO_GMOCK} kestro_options)
+    if(WIN32)
+        # Console subsystem and a plain main() for the test runners.
+        target_link_options(${T_NAME} PRIVATE -mconsole)
+    endif()
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "KESTRO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endfunction()
+
+# kestro_add_python_test(NAME <name> SCRIPT <file.py> [ARGS <args...>])
+# Registers a Python test script (unittest); end-to-end tests run the real programs this way.
+function(kestro_add_python_test)
+    cmake_parse_arguments(T "" "NAME;SCRIPT" "ARGS" ${ARGN})
+    add_test(NAME ${T_NAME} COMMAND ${Python3_EXECUTABLE} ${T_SCRIPT} ${T_ARGS})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
+        "KESTRO_BUILD=${KESTRO_PLATFORM};KESTRO_BINARY_DIR=${CMAKE_BINARY_DIR};KESTRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRO_WINE=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh;KESTRO_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KESTRO_WINE_LOADER=${KESTRO_WINE_LOADER}")
+endfunction()
