@@ -1,5 +1,6 @@
 #pragma once
 // Joins a second part onto a path held in a buffer of kMaxPath units, in place.
+// The seam's names differ from the Windows ones, which the Windows headers turn into macros.
 #include "platform/path_buffer.h"
 
 namespace platform {
@@ -8,6 +9,6 @@ namespace platform {
 // between the parts, "." and ".." folded). POSIX: the parts joined by one '/', every backslash of
 // `more` turned into '/' so the catalogue's subfolders name real folders, leading separators of
 // `more` dropped. Returns false, leaving `path` unchanged, when the result would not fit.
-bool PathAppend(char16_t* path, const char16_t* more);
+bool AppendPath(char16_t* path, const char16_t* more);
 
 } // namespace platform

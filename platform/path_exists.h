@@ -3,6 +3,6 @@
 
 namespace platform {
 
-bool PathFileExists(const char16_t* path);
+bool PathExists(const char16_t* path);
 
 } // namespace platform

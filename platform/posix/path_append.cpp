@@ -19,7 +19,7 @@ std::u16string WithSlashes(const char16_t* text) {
 
 } // namespace
 
-bool PathAppend(char16_t* path, const char16_t* more) {
+bool AppendPath(char16_t* path, const char16_t* more) {
     std::u16string tail = WithSlashes(more);
     tail.erase(0, tail.find_first_not_of(u'/'));
     std::u16string joined(path);

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-bool PathFileExists(const char16_t* path) {
+bool PathExists(const char16_t* path) {
     struct stat status;
     return ::stat(ToUtf8(path).c_str(), &status) == 0;
 }

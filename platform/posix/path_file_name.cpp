@@ -2,7 +2,7 @@
 
 namespace platform {
 
-const char16_t* PathFindFileName(const char16_t* path) {
+const char16_t* FindFileName(const char16_t* path) {
     const char16_t* name = path;
     for (const char16_t* p = path; *p != u'\0'; ++p) {
         // A separator only starts a new name when something follows it.

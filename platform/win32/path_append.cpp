@@ -6,7 +6,7 @@
 
 namespace platform {
 
-bool PathAppend(char16_t* path, const char16_t* more) {
+bool AppendPath(char16_t* path, const char16_t* more) {
     return ::PathAppendW(reinterpret_cast<wchar_t*>(path), reinterpret_cast<const wchar_t*>(more));
 }
 

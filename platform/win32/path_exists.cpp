@@ -6,7 +6,7 @@
 
 namespace platform {
 
-bool PathFileExists(const char16_t* path) {
+bool PathExists(const char16_t* path) {
     return ::PathFileExistsW(reinterpret_cast<const wchar_t*>(path));
 }
 

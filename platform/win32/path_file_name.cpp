@@ -6,7 +6,7 @@
 
 namespace platform {
 
-const char16_t* PathFindFileName(const char16_t* path) {
+const char16_t* FindFileName(const char16_t* path) {
     return reinterpret_cast<const char16_t*>(
         ::PathFindFileNameW(reinterpret_cast<const wchar_t*>(path)));
 }
