@@ -1,0 +1,76 @@
+#pragma once
+// Runs the compressor the way the archive writer does, over bytes in memory, and records every
+// call of the flush callback.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zip/deflate/deflate.h"
+
+namespace deflate_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// How the flush callback behaves.
+enum class Sink {
+    TakesAll,     // the archive takes every byte
+    TakesNothing, // every write fails: the count stays as it was
+    TakesHalf,    // every write is short: half the bytes, count set to 0
+};
+
+struct FlushCall {
+    const std::uint8_t* data;
+    std::uint32_t count;
+};
+
+struct Harness {
+    Harness();
+
+    std::unique_ptr<zip::deflate::CompressorState> state;
+    Bytes buffer;
+    Bytes input;
+    std::size_t read_offset = 0;
+    std::size_t read_chunk = 0; // 0: hand over as much as asked
+    Sink sink = Sink::TakesAll;
+    std::size_t fail_after_bytes = 0; // with TakesNothing: bytes taken before the writes fail
+    Bytes output;
+    std::vector<FlushCall> calls;
+    bool call_outside_buffer_or_window = false; // a flush offered memory it does not own
+};
+
+struct Result {
+    Bytes stream;
+    std::uint32_t size = 0;
+    const char* error = nullptr;
+    std::uint16_t flags = 0;
+    std::uint16_t attributes = 0;
+    std::vector<FlushCall> calls;
+    bool stray_flush = false;
+};
+
+struct Options {
+    int level = 8;
+    std::uint16_t flags = 0;
+    std::uint16_t attributes = 0;
+    std::uint32_t capacity = 16384;
+    std::size_t read_chunk = 0;
+    Sink sink = Sink::TakesAll;
+    std::size_t fail_after_bytes = 0;
+};
+
+// Compresses `input` with `harness`'s state, which keeps whatever the previous entry left in it.
+Result Compress(Harness& harness, const Bytes& input, const Options& options = {});
+
+// Compresses with a fresh state.
+Result Compress(const Bytes& input, const Options& options = {});
+
+// Raw inflate by zlib, the independent judge. Sets `ok` to false when zlib rejects the stream
+// or when it does not end exactly at the stream's last byte.
+Bytes Inflate(const Bytes& stream, bool& ok);
+
+Bytes RandomBytes(std::size_t size, std::uint32_t seed);
+Bytes TextLike(std::size_t size, std::uint32_t seed);
+Bytes FromString(const std::string& text);
+
+} // namespace deflate_test

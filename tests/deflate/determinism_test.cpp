@@ -1,0 +1,82 @@
+// The stream of an entry depends on its bytes and level only: not on earlier entries compressed
+// with the same state, nor on what the window held before.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/deflate/deflate_harness.h"
+
+namespace {
+
+using deflate_test::Bytes;
+using deflate_test::Compress;
+using deflate_test::Harness;
+
+std::vector<Bytes> Entries() {
+    Bytes tail_repeat = deflate_test::TextLike(1000, 1);
+    const Bytes head(tail_repeat.begin(), tail_repeat.begin() + 300);
+    tail_repeat.insert(tail_repeat.end(), head.begin(), head.end());
+    return {
+        {},
+        deflate_test::FromString("aaaaaaaaaa"),
+        deflate_test::FromString("abcabcabcab"),
+        deflate_test::RandomBytes(700, 2),
+        tail_repeat,
+        deflate_test::TextLike(70000, 3),
+        deflate_test::TextLike(140001, 4),
+    };
+}
+
+TEST(Determinism, SameBytesAfterDifferentEarlierEntries) {
+    const std::vector<Bytes> earlier = {
+        Bytes(65536, 'a'),
+        deflate_test::TextLike(200000, 7),
+        deflate_test::RandomBytes(90000, 8),
+        deflate_test::TextLike(3000, 9),
+    };
+    for (int level = 1; level <= 8; ++level) {
+        for (const Bytes& entry : Entries()) {
+            const auto fresh = Compress(entry, {level});
+            for (const Bytes& before : earlier) {
+                Harness h;
+                Compress(h, before, {level});
+                const auto again = Compress(h, entry, {level});
+                ASSERT_EQ(again.stream, fresh.stream) << "level " << level << ", entry of "
+                                                      << entry.size() << " after " << before.size();
+            }
+        }
+    }
+}
+
+TEST(Determinism, SameBytesWhateverTheWindowHeldAtCreation) {
+    for (int level = 1; level <= 8; ++level) {
+        for (const Bytes& entry : Entries()) {
+            Bytes reference;
+            for (int fill = 0; fill < 4; ++fill) {
+                Harness h;
+                auto& win = h.state->win;
+                if (fill == 0) {
+                    std::memset(win.window, 0, sizeof win.window);
+                } else if (fill == 1) {
+                    std::memset(win.window, 0xFF, sizeof win.window);
+                } else {
+                    // Stale copies of the entry itself: the worst case for a scan that runs on.
+                    for (std::size_t i = 0; i < sizeof win.window; ++i) {
+                        win.window[i] = entry.empty() ? static_cast<std::uint8_t>(i * 131)
+                                                      : entry[(i + fill) % entry.size()];
+                    }
+                }
+                std::memset(win.chain_link, fill * 37, sizeof win.chain_link);
+                const auto r = Compress(h, entry, {level});
+                if (fill == 0) {
+                    reference = r.stream;
+                } else {
+                    ASSERT_EQ(r.stream, reference)
+                        << "level " << level << ", entry of " << entry.size() << ", fill " << fill;
+                }
+            }
+        }
+    }
+}
+
+} // namespace

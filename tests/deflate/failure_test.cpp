@@ -1,0 +1,96 @@
+// Failures are recorded in `error` and the entry still ends cleanly: output the archive cannot
+// take, and levels without a row.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/deflate/deflate_harness.h"
+
+namespace {
+
+using deflate_test::Bytes;
+using deflate_test::Compress;
+using deflate_test::Harness;
+using deflate_test::Options;
+using deflate_test::Sink;
+
+// Bytes offered by all calls but the last, which is the one that failed.
+std::uint32_t OfferedBeforeLastCall(const deflate_test::Result& r) {
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i + 1 < r.calls.size(); ++i) {
+        total += r.calls[i].count;
+    }
+    return total;
+}
+
+TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
+    const Bytes text = deflate_test::TextLike(300000, 1);
+    const Bytes random = deflate_test::RandomBytes(120000, 2);
+    struct {
+        const char* name;
+        const Bytes* input;
+        Sink sink;
+        std::size_t fail_after;
+    } const cases[] = {
+        {"text, nothing written", &text, Sink::TakesNothing, 0},
+        {"text, writes fail after 20,000 bytes", &text, Sink::TakesNothing, 20000},
+        {"text, short write", &text, Sink::TakesHalf, 0},
+        {"random, nothing written", &random, Sink::TakesNothing, 0},
+        {"random, stored data write fails", &random, Sink::TakesNothing, 5},
+        {"random, short write", &random, Sink::TakesHalf, 0},
+        {"empty entry, nothing written", nullptr, Sink::TakesNothing, 0},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.sink = c.sink;
+        options.fail_after_bytes = c.fail_after;
+        const Bytes input = c.input ? *c.input : Bytes{};
+        const auto r = Compress(input, options);
+        ASSERT_NE(r.error, nullptr) << c.name;
+        EXPECT_EQ(std::string(r.error), "compressed output could not be written") << c.name;
+        EXPECT_FALSE(r.stray_flush) << c.name;
+        ASSERT_FALSE(r.calls.empty()) << c.name;
+        // After the failing write nothing more is offered; the calls before it all succeeded.
+        EXPECT_EQ(OfferedBeforeLastCall(r),
+                  r.stream.size() - (c.sink == Sink::TakesHalf ? r.calls.back().count / 2 : 0))
+            << c.name;
+        for (const auto& call : r.calls) {
+            EXPECT_LE(call.count, 65536u) << c.name;
+        }
+    }
+}
+
+TEST(OutputFailure, TheNextEntryOnTheSameStateIsWhole) {
+    Harness h;
+    Options failing;
+    failing.sink = Sink::TakesNothing;
+    const Bytes input = deflate_test::TextLike(100000, 3);
+    ASSERT_NE(Compress(h, input, failing).error, nullptr);
+    const auto r = Compress(h, input);
+    EXPECT_EQ(r.error, nullptr);
+    EXPECT_EQ(r.stream, Compress(input).stream);
+}
+
+TEST(BadLevel, LevelsWithoutARowFailWithoutReadingOrWriting) {
+    for (int level : {0, 9, -1, 10, 1000}) {
+        Harness h;
+        Options options;
+        options.level = level;
+        options.flags = 8;
+        const auto r = Compress(h, deflate_test::TextLike(5000, 4), options);
+        ASSERT_NE(r.error, nullptr) << level;
+        EXPECT_EQ(std::string(r.error), "bad pack level") << level;
+        EXPECT_EQ(r.size, 0u) << level;
+        EXPECT_TRUE(r.calls.empty()) << level;
+        EXPECT_EQ(h.read_offset, 0u) << level;
+        EXPECT_EQ(r.flags, 8) << level;
+
+        const auto good = Compress(h, deflate_test::FromString("abc"));
+        EXPECT_EQ(good.error, nullptr) << level;
+        bool ok = false;
+        EXPECT_EQ(deflate_test::Inflate(good.stream, ok), deflate_test::FromString("abc"));
+        EXPECT_TRUE(ok);
+    }
+}
+
+} // namespace

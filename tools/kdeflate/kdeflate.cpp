@@ -1,0 +1,122 @@
+// kdeflate [-1 .. -8] IN OUT: writes the raw Deflate stream of the file IN to OUT.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zip/deflate/deflate.h"
+
+namespace {
+
+namespace zd = zip::deflate;
+
+constexpr std::uint32_t kBufferSize = 16384;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct Job {
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+    int read_errno = 0;
+    int write_errno = 0;
+};
+
+std::uint32_t ReadInput(zd::CompressorState* state, std::uint8_t* dest, std::uint32_t max) {
+    auto* job = static_cast<Job*>(state->writer);
+    const std::size_t n = std::fread(dest, 1, max, job->in);
+    if (n < max && std::ferror(job->in) && job->read_errno == 0) {
+        job->read_errno = errno != 0 ? errno : EIO;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t FlushOutput(void* writer, const std::uint8_t* data, std::uint32_t* count) {
+    auto* job = static_cast<Job*>(writer);
+    if (*count == 0) {
+        return 0;
+    }
+    errno = 0;
+    const std::size_t n = std::fwrite(data, 1, *count, job->out);
+    if (n != *count) {
+        job->write_errno = errno != 0 ? errno : EIO;
+        return static_cast<std::uint32_t>(n);
+    }
+    *count = 0;
+    return static_cast<std::uint32_t>(n);
+}
+
+int Fail(const std::string& action, const char* path, const char* reason) {
+    std::fprintf(stderr, "kdeflate: cannot %s \"%s\": %s\n", action.c_str(), path, reason);
+    return 1;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kdeflate [-1 .. -8] IN OUT\n"
+                 "Writes the raw Deflate stream of the file IN to OUT (default level 8).\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int level = 8;
+    int arg = 1;
+    if (argc == 4) {
+        const std::string option = argv[1];
+        if (option.size() != 2 || option[0] != '-' || option[1] < '1' || option[1] > '8') {
+            return Usage();
+        }
+        level = option[1] - '0';
+        arg = 2;
+    } else if (argc != 3) {
+        return Usage();
+    }
+    const char* in_path = argv[arg];
+    const char* out_path = argv[arg + 1];
+
+    File in(std::fopen(in_path, "rb"));
+    if (!in) {
+        return Fail("open input", in_path, std::strerror(errno));
+    }
+    File out(std::fopen(out_path, "wb"));
+    if (!out) {
+        return Fail("create output", out_path, std::strerror(errno));
+    }
+
+    Job job;
+    job.in = in.get();
+    job.out = out.get();
+    auto state = std::make_unique<zd::CompressorState>();
+    std::vector<std::uint8_t> buffer(kBufferSize);
+    std::uint16_t flags = 0;
+    std::uint16_t attributes = 0;
+    state->error = nullptr;
+    state->writer = &job;
+    state->read_input = ReadInput;
+    state->flush_output = FlushOutput;
+    state->level = level;
+    zd::bits_init(state.get(), buffer.data(), kBufferSize, true);
+    zd::ct_init(state.get(), &attributes);
+    zd::window_init(state.get(), level, &flags);
+    zd::deflate_run(state.get());
+
+    if (job.read_errno != 0) {
+        return Fail("read input", in_path, std::strerror(job.read_errno));
+    }
+    if (job.write_errno != 0) {
+        return Fail("write output", out_path, std::strerror(job.write_errno));
+    }
+    if (state->error != nullptr) {
+        return Fail("compress", in_path, state->error);
+    }
+    if (std::fclose(out.release()) != 0) {
+        return Fail("write output", out_path, std::strerror(errno));
+    }
+    return 0;
+}
