@@ -1,0 +1,24 @@
+#include "platform/dialog_backend.h"
+
+namespace platform {
+namespace {
+
+DialogBackend* g_override = nullptr;
+
+} // namespace
+
+DialogBackend* CurrentDialogBackend() {
+    return g_override != nullptr ? g_override : SystemDialogBackend();
+}
+
+DialogBackend* SetDialogBackend(DialogBackend* backend) {
+    DialogBackend* previous = g_override;
+    g_override = backend;
+    return previous;
+}
+
+bool DialogsAvailable() {
+    return CurrentDialogBackend() != nullptr;
+}
+
+} // namespace platform
