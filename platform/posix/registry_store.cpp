@@ -37,8 +37,10 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+// A stray carriage return counts as blank space, so that a file whose last line ends in one still
+// reads the same once a line end is added after it.
 bool IsSpace(char16_t u) {
-    return u == u' ' || u == u'\t';
+    return u == u' ' || u == u'\t' || u == u'\r';
 }
 
 std::u16string_view TrimLeft(std::u16string_view s) {

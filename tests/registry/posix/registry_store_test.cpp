@@ -205,6 +205,8 @@ TEST(RegistryStoreWriter, AppendedSectionKeepsTheFileAndItsConventions) {
          "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\r\n"},
         {"last line unterminated", kHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"V\"=dword:1",
          "\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\n"},
+        {"last line ends in a lone CR", "Windows Registry Editor Version 5.00\r",
+         "\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\r\n"},
         {"UTF-8 with a mark", "\xEF\xBB\xBF" + kHeader, "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\n"},
         {"UTF-16", Utf16LeWithMark(u"Windows Registry Editor Version 5.00\r\n"),
          Utf16LeWithMark(u"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\r\n").substr(2)},
