@@ -1,0 +1,305 @@
+"""End-to-end tests of the console run: the real program, real folders, a real registry.
+
+Every archive the program writes is read back by the independent readers and compared with the
+files it was made from. Natively the order of the entries is checked against the directory's own
+order; under Wine the order is taken from a first, successful run where a case needs it.
+"""
+
+import argparse
+import contextlib
+import os
+import shutil
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import zip_readers  # noqa: E402
+from console_runner import GAME_CODE, GAME_SUBFOLDER, NativeBuild, WineBuild  # noqa: E402
+
+BUILD = None
+SCRATCH = None
+
+
+def parse_arguments():
+    global BUILD, SCRATCH
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher")
+    parser.add_argument("--hold-open")
+    parser.add_argument("--scratch", required=True)
+    options, rest = parser.parse_known_args()
+    SCRATCH = os.path.join(options.scratch, "console_run")
+    os.makedirs(SCRATCH, exist_ok=True)
+    if options.launcher:
+        BUILD = WineBuild(options.program, options.launcher, options.hold_open, SCRATCH)
+    else:
+        BUILD = NativeBuild(options.program, SCRATCH)
+    return [sys.argv[0]] + rest
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def log_bytes(seed, size):
+    """Log-like text: repetitive enough to compress, varied enough to need real matching."""
+    lines = []
+    n = seed
+    while sum(len(x) for x in lines) < size:
+        n = (n * 1103515245 + 12345) & 0x7FFFFFFF
+        lines.append(f"[{n % 86400:05d}] npgm event={n % 97} module=0x{n:08x} ok\r\n".encode())
+    return b"".join(lines)[:size]
+
+
+def erl_names_in_search_order(folder):
+    """The files the program collects, in the order the directory gives them (native only)."""
+    return [name for name in os.listdir(folder)
+            if name.lower().endswith(".erl") and not os.path.isdir(os.path.join(folder, name))]
+
+
+class ConsoleRun(unittest.TestCase):
+    def setUp(self):
+        self.root = os.path.join(SCRATCH, self.id().rsplit(".", 1)[-1])
+        shutil.rmtree(self.root, ignore_errors=True)
+        self.install = os.path.join(self.root, "install")
+        self.guard = os.path.join(self.install, GAME_SUBFOLDER)
+        self.work = os.path.join(self.root, "work")
+        os.makedirs(self.work)
+        BUILD.reset_registry()
+
+    def tearDown(self):
+        BUILD.reset_registry()
+
+    def run_program(self, cwd=None, **options):
+        """Runs a console run for GAME_CODE unless `game` is given; None leaves an option out."""
+        options.setdefault("game", GAME_CODE)
+        pairs = [(name, value) for name, value in options.items()
+                 if name in ("game", "basedir", "out") and value is not None]
+        limit = options.get("file_size_limit")
+        return BUILD.run(pairs, cwd or self.work, file_size_limit=limit)
+
+    def assertExit(self, actual, code):
+        self.assertEqual(actual, BUILD.expected_code(code), f"expected exit code {code}")
+
+    def make_logs(self, names, folder=None):
+        folder = folder or self.guard
+        files = {}
+        for i, name in enumerate(names):
+            data = log_bytes(i + 1, 300 + 977 * i)
+            write(os.path.join(folder, name), data)
+            files[name] = data
+        return files
+
+    def assertArchive(self, path, files, order=None):
+        """The archive holds exactly `files`; in `order` when given, else natively in the order
+        of the search, under Wine in any order."""
+        if order is None and isinstance(BUILD, NativeBuild):
+            order = erl_names_in_search_order(self.guard)
+        if order is not None:
+            zip_readers.check_archive(path, [(name, files[name]) for name in order])
+        else:
+            zip_readers.check_archive(path, files, ordered=False)
+
+    def archive_names(self, path):
+        import zipfile
+        with zipfile.ZipFile(path) as archive:
+            return [info.filename for info in archive.infolist()]
+
+    # --- success ---------------------------------------------------------------------------
+
+    def test_registry_install_folder_collects_every_erl_file_into_the_current_directory(self):
+        files = self.make_logs(["npgl.erl", "npgm.erl", "NPSC.ERL", "big.erl"])
+        write(os.path.join(self.guard, "npgl.erl"), log_bytes(9, 200000))
+        files["npgl.erl"] = log_bytes(9, 200000)
+        write(os.path.join(self.guard, "empty.erl"), b"")
+        files["empty.erl"] = b""
+        write(os.path.join(self.guard, "notes.txt"), b"not a log")
+        write(os.path.join(self.guard, "npgl.erl.bak"), b"not a log either")
+        os.makedirs(os.path.join(self.guard, "old.erl"))
+        BUILD.set_base_dir(self.install)
+        self.assertExit(self.run_program(), 0)
+        self.assertEqual(sorted(os.listdir(self.work)), [f"{GAME_CODE}_erl.zip"])
+        self.assertArchive(os.path.join(self.work, f"{GAME_CODE}_erl.zip"), files)
+
+    def test_lower_case_code_names_the_archive_after_the_upper_cased_code(self):
+        files = self.make_logs(["a.erl"], os.path.join(self.install, "Client.Win32", "GameGuard"))
+        self.assertExit(self.run_program(game="tKt", basedir=BUILD.path(self.install)), 0)
+        self.assertEqual(os.listdir(self.work), ["TKT_erl.zip"])
+        zip_readers.check_archive(os.path.join(self.work, "TKT_erl.zip"), files)
+
+    def test_korean_names_and_spaces_survive_every_reader(self):
+        names = ["게임 로그.erl", "npgm 2.erl", "한글.erl", "plain.erl"]
+        files = self.make_logs(names)
+        base = os.path.join(self.root, "설치 폴더")
+        shutil.move(self.install, base)
+        self.guard = os.path.join(base, GAME_SUBFOLDER)
+        out = os.path.join(self.root, "결과 보관", "로그 모음.zip")
+        os.makedirs(os.path.dirname(out))
+        self.assertExit(self.run_program(basedir=BUILD.path(base), out=BUILD.path(out)), 0)
+        self.assertArchive(out, files)
+
+    def test_empty_basedir_is_relative_to_the_current_directory_and_absent_reads_registry(self):
+        relative = self.make_logs(["relative.erl"], os.path.join(self.work, GAME_SUBFOLDER))
+        registered = self.make_logs(["registered.erl", "second.erl"])
+        BUILD.set_base_dir(self.install)
+        out = os.path.join(self.root, "out.zip")
+        self.assertExit(self.run_program(basedir="", out=BUILD.path(out)), 0)
+        zip_readers.check_archive(out, relative)
+        self.assertExit(self.run_program(out=BUILD.path(out)), 0)
+        self.assertArchive(out, registered)
+
+    def test_folder_named_like_a_log_alone_gives_an_empty_archive(self):
+        os.makedirs(os.path.join(self.guard, "x.erl"))
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install)), 0)
+        zip_readers.check_archive(os.path.join(self.work, f"{GAME_CODE}_erl.zip"), [])
+
+    def test_out_replaces_an_existing_file(self):
+        files = self.make_logs(["one.erl", "two.erl"])
+        out = os.path.join(self.root, "existing.zip")
+        # Longer than the new archive, so leftover bytes would show as a damaged end.
+        write(out, b"PK\x03\x04" + b"\xAA" * 100000)
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out)), 0)
+        self.assertArchive(out, files)
+
+    # --- failures before anything is touched ------------------------------------------------
+
+    def test_unknown_or_empty_code_touches_neither_registry_nor_files(self):
+        self.make_logs(["a.erl"])
+        out = os.path.join(self.root, "keep.zip")
+        for code in ["", "NOPE", "EMF", "EMF_USA_", "EMF USA", "TKT2", "M2", "ＴＫＴ"]:
+            with self.subTest(code=code):
+                write(out, b"keep me")
+                self.assertExit(self.run_program(game=code, out=BUILD.path(out)), 1001)
+                self.assertExit(self.run_program(game=code, basedir=BUILD.path(self.install)),
+                                1001)
+                self.assertFalse(BUILD.registry_touched(), "the registry was touched")
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"keep me")
+                self.assertEqual(os.listdir(self.work), [])
+
+    def test_no_log_to_collect_keeps_the_old_archive(self):
+        cases = {
+            "missing GameGuard folder": [],
+            "no match": ["notes.txt", "erl", "x.erl.txt"],
+        }
+        for case, names in cases.items():
+            with self.subTest(case=case):
+                shutil.rmtree(self.install, ignore_errors=True)
+                os.makedirs(self.install)
+                for name in names:
+                    write(os.path.join(self.guard, name), b"x")
+                default = os.path.join(self.work, f"{GAME_CODE}_erl.zip")
+                out = os.path.join(self.root, "old.zip")
+                write(default, b"old default archive")
+                write(out, b"old archive")
+                self.assertExit(self.run_program(basedir=BUILD.path(self.install)), 1002)
+                self.assertExit(self.run_program(basedir=BUILD.path(self.install),
+                                                 out=BUILD.path(out)), 1002)
+                with open(default, "rb") as f:
+                    self.assertEqual(f.read(), b"old default archive")
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"old archive")
+
+    def test_registry_without_a_string_base_dir_fails_with_2001(self):
+        self.make_logs(["a.erl"])
+        cases = {
+            "missing key": lambda: None,
+            "no BaseDir value": BUILD.set_key_without_base_dir,
+            "BaseDir not a string": BUILD.set_base_dir_dword,
+        }
+        for case, prepare in cases.items():
+            with self.subTest(case=case):
+                BUILD.reset_registry()
+                prepare()
+                self.assertExit(self.run_program(), 2001)
+                self.assertEqual(os.listdir(self.work), [])
+                # The key is opened for writing, so a missing one is left created, empty.
+                self.assertTrue(BUILD.key_exists())
+
+    # --- failures while collecting ----------------------------------------------------------
+
+    def test_unusable_archive_path_fails_with_3012(self):
+        folder = os.path.join(self.root, "a folder")
+        os.makedirs(folder)
+        for case, out in {"empty out": "", "out names a folder": BUILD.path(folder)}.items():
+            for only_folders in (False, True):
+                with self.subTest(case=case, only_folders=only_folders):
+                    shutil.rmtree(self.install, ignore_errors=True)
+                    if only_folders:
+                        # No file to add: the missing archive shows only when it is closed.
+                        os.makedirs(os.path.join(self.guard, "dir.erl"))
+                    else:
+                        self.make_logs(["a.erl"])
+                    self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=out),
+                                    3012)
+                    self.assertEqual(os.listdir(folder), [])
+                    self.assertEqual(os.listdir(self.work), [])
+
+    def first_run_order(self, out):
+        """The order of the search, from a run that succeeds."""
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out)),
+                        0)
+        return self.archive_names(out)
+
+    def test_unreadable_source_ends_the_run_with_3004_keeping_earlier_entries(self):
+        files = self.make_logs([f"log{i}.erl" for i in range(6)])
+        out = os.path.join(self.root, "partial.zip")
+        order = self.first_run_order(out)
+        self.assertEqual(sorted(order), sorted(files))
+        failing = order[3]
+        if isinstance(BUILD, WineBuild):
+            hold = BUILD.held_open(os.path.join(self.guard, failing))
+        else:
+            # A name that leads nowhere cannot be opened, even by root.
+            os.remove(os.path.join(self.guard, failing))
+            os.symlink("nowhere", os.path.join(self.guard, failing))
+            order = erl_names_in_search_order(self.guard)
+            hold = contextlib.nullcontext()
+        with hold:
+            code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
+        self.assertExit(code, 3004)
+        before = order[:order.index(failing)]
+        zip_readers.check_archive(out, [(name, files[name]) for name in before])
+
+    def test_name_longer_than_the_path_buffer_ends_the_run_with_3004(self):
+        # A 255-unit name never fits the 260-unit source path together with its folder, so the
+        # file cannot be read; the run must say so rather than collect some other file.
+        long_name = "L" * 251 + ".erl"
+        files = self.make_logs(["a.erl", "b.erl", long_name, "c.erl"])
+        out = os.path.join(self.root, "long.zip")
+        code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
+        self.assertExit(code, 3004)
+        names = self.archive_names(out)
+        self.assertNotIn(long_name, names)
+        self.assertTrue(all(len(name) <= 254 for name in names))
+        if isinstance(BUILD, NativeBuild):
+            order = erl_names_in_search_order(self.guard)
+            before = order[:order.index(long_name)]
+            zip_readers.check_archive(out, [(name, files[name]) for name in before])
+        else:
+            zip_readers.check_archive(out, [(name, files[name]) for name in names])
+
+    def test_write_failure_fails_with_3006_while_adding_and_while_closing(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("a file size limit would also bind the Wine server")
+        files = self.make_logs(["a.erl", "b.erl", "c.erl"])
+        out = os.path.join(self.root, "full.zip")
+        order = self.first_run_order(out)
+        whole = os.path.getsize(out)
+        for case, limit in {"data": 400, "end record": whole - 10}.items():
+            with self.subTest(case=case):
+                code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
+                                        file_size_limit=limit)
+                self.assertExit(code, 3006)
+        # Just enough room: the same run succeeds, so the limit and nothing else failed it.
+        code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
+                                file_size_limit=whole)
+        self.assertExit(code, 0)
+        zip_readers.check_archive(out, [(name, files[name]) for name in order])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=parse_arguments())

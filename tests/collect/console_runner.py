@@ -1,0 +1,184 @@
+"""Runs the real program as a console run on either build, and gives it a registry to read.
+
+NativeBuild: the Linux program, with a registry export file of the test's own (KESTRO_REGISTRY).
+A Linux process reports only the low 8 bits of its exit code, which still tell every code of the
+console run apart.
+
+WineBuild: the Windows program under Wine, with the keys written into the prefix's registry by
+`reg`, and the full 32-bit exit code read through our launcher.
+"""
+
+import contextlib
+import os
+import subprocess
+
+GAME_KEY = r"Software\WOW6432Node\Orlenfar\EmF"  # EMF_USA: no dialog uses this key
+GAME_CODE = "EMF_USA"
+GAME_SUBFOLDER = os.path.join("bin", "GameGuard")
+
+RUN_TIMEOUT = 300
+
+
+def quoted_option(name, value):
+    """An option as a user types it: the value quoted when it holds a switch character."""
+    if value == "" or not any(c in value for c in " -/"):
+        return f"-{name}:{value}"
+    return f'-{name}:"{value}"'
+
+
+class NativeBuild:
+    name = "posix"
+
+    def __init__(self, program, scratch):
+        self.program = program
+        self.registry_file = os.path.join(scratch, "registry.reg")
+
+    def path(self, path):
+        return os.path.abspath(path)
+
+    def expected_code(self, code):
+        return code & 0xFF
+
+    def run(self, options, cwd, file_size_limit=None):
+        """Runs the program with options given as (name, value) pairs; returns its exit code."""
+        arguments = [self.program] + [f"-{name}:{value}" for name, value in options]
+        env = dict(os.environ, KESTRO_REGISTRY=self.registry_file)
+        result = subprocess.run(arguments, cwd=cwd, env=env, capture_output=True,
+                                timeout=RUN_TIMEOUT, preexec_fn=_limit_files(file_size_limit))
+        if result.returncode < 0:
+            raise AssertionError(f"the program died of signal {-result.returncode}: "
+                                 f"{result.stderr.decode('utf-8', 'replace')}")
+        if b"ERROR: AddressSanitizer" in result.stderr or b"runtime error" in result.stderr:
+            raise AssertionError(result.stderr.decode("utf-8", "replace"))
+        return result.returncode
+
+    # The registry: one export file, rewritten whole for each case.
+    def reset_registry(self):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.registry_file)
+
+    def set_base_dir(self, folder):
+        self._write_key(f'"BaseDir"="{_reg_escape(self.path(folder))}"')
+
+    def set_base_dir_dword(self):
+        self._write_key('"BaseDir"=dword:00000001')
+
+    def set_key_without_base_dir(self):
+        self._write_key('"Other"="x"')
+
+    def key_exists(self):
+        if not os.path.exists(self.registry_file):
+            return False
+        with open(self.registry_file, encoding="utf-8-sig") as f:
+            return f"[HKEY_LOCAL_MACHINE\\{GAME_KEY}]".lower() in f.read().lower()
+
+    def registry_touched(self):
+        return os.path.exists(self.registry_file)
+
+    def _write_key(self, value_line):
+        with open(self.registry_file, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n"
+                    f"[HKEY_LOCAL_MACHINE\\{GAME_KEY}]\n{value_line}\n")
+
+    @contextlib.contextmanager
+    def held_open(self, path):
+        raise NotImplementedError("only Windows refuses to share an open file")
+
+
+def _limit_files(limit):
+    if limit is None:
+        return None
+
+    def apply():
+        import resource
+        import signal
+        # A write past the limit then fails with an error instead of killing the program.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    return apply
+
+
+def _reg_escape(text):
+    return text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+class WineBuild:
+    name = "win32"
+
+    def __init__(self, program, launcher, hold_open, scratch):
+        self.program = program
+        self.launcher = launcher
+        self.hold_open = hold_open
+        self.wine = os.environ["KESTRO_WINE"]
+        # Korean file names reach Windows intact only under a Korean locale that exists.
+        self.env = dict(os.environ, LANG="ko_KR.UTF-8", LC_ALL="ko_KR.UTF-8")
+
+    def path(self, path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def expected_code(self, code):
+        return code
+
+    def run(self, options, cwd, file_size_limit=None):
+        if file_size_limit is not None:
+            raise NotImplementedError("a file size limit would also bind the Wine server")
+        line = f'"{self.path(self.program)}" ' + " ".join(
+            quoted_option(name, value) for name, value in options)
+        env = dict(self.env, KESTRO_COMMAND_LINE=line)
+        result = subprocess.run([self.wine, self.path(self.launcher)], cwd=cwd, env=env,
+                                capture_output=True, timeout=RUN_TIMEOUT)
+        out = result.stdout.decode("utf-8", "replace")
+        for text in out.splitlines():
+            if text.startswith("exit code: "):
+                return int(text[len("exit code: "):])
+        raise AssertionError(f"the launcher reported no exit code (exit {result.returncode}):\n"
+                             f"{out}\n{result.stderr.decode('utf-8', 'replace')}")
+
+    def _reg(self, *arguments):
+        return subprocess.run([self.wine, "reg"] + list(arguments), env=self.env,
+                              capture_output=True, timeout=RUN_TIMEOUT)
+
+    def reset_registry(self):
+        self._reg("delete", f"HKLM\\{GAME_KEY}", "/f")
+
+    def set_base_dir(self, folder):
+        self.reset_registry()
+        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "BaseDir", "/t", "REG_SZ", "/d",
+                             self.path(folder), "/f"))
+
+    def set_base_dir_dword(self):
+        self.reset_registry()
+        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "BaseDir", "/t", "REG_DWORD",
+                             "/d", "1", "/f"))
+
+    def set_key_without_base_dir(self):
+        self.reset_registry()
+        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "Other", "/t", "REG_SZ", "/d", "x",
+                             "/f"))
+
+    def key_exists(self):
+        return self._reg("query", f"HKLM\\{GAME_KEY}").returncode == 0
+
+    def registry_touched(self):
+        return self.key_exists()
+
+    @staticmethod
+    def _must(result):
+        if result.returncode != 0:
+            raise AssertionError("reg failed: " + result.stderr.decode("utf-8", "replace"))
+
+    @contextlib.contextmanager
+    def held_open(self, path):
+        holder = subprocess.Popen([self.wine, self.path(self.hold_open), self.path(path)],
+                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        try:
+            line = holder.stdout.readline().decode("utf-8", "replace")
+            if line.strip() != "held":
+                raise AssertionError(f"hold_open did not hold {path}: {line!r} "
+                                     f"{holder.stderr.read().decode('utf-8', 'replace')}")
+            yield
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=RUN_TIMEOUT)
