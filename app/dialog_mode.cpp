@@ -1,12 +1,43 @@
 #include "app/dialog_mode.h"
 
+#include <memory>
+
 #include "platform/app_framework.h"
 #include "platform/console.h"
+#include "platform/dialog_backend.h"
+#include "ui/kestro_dlg.h"
+#include "ui/kestro_en_dlg.h"
 
-// The dialogs are not part of the program yet: say so, and end with a code that is not success,
-// so nobody mistakes a start in this mode for a working one.
-void RunCollectorDialog(CWinApp& /*application*/, DialogLanguage /*language*/) {
-    platform::WriteConsoleText(u"Kestro: the collector dialog is not built yet.\n",
-                               platform::ConsoleStream::Error);
-    AfxPostQuitMessage(1);
+namespace {
+
+// The Linux port has no window system of its own: it says how to collect without the dialog
+// and ends with a code that is not success.
+constexpr int kNoDialogsExitCode = 2;
+
+std::unique_ptr<CDialog> CreateCollectorDialog(DialogLanguage language) {
+    if (language == DialogLanguage::Korean) {
+        return std::make_unique<CKestroDlg>();
+    }
+    return std::make_unique<CKestroEnDlg>();
+}
+
+} // namespace
+
+void RunCollectorDialog(CWinApp& application, DialogLanguage language) {
+    if (!platform::DialogsAvailable()) {
+        platform::WriteConsoleText(
+            u"kestro: the collector dialogs need the Windows build; for a console run give a game "
+            u"code, for example: kestro -game:TKT -basedir:\"$HOME/Games/TKT\"\n",
+            platform::ConsoleStream::Error);
+        AfxPostQuitMessage(kNoDialogsExitCode);
+        return;
+    }
+    std::unique_ptr<CDialog> dialog = CreateCollectorDialog(language);
+    // The main window is the dialog only while it exists.
+    struct MainWindow {
+        CWinApp& application;
+        ~MainWindow() { application.m_pMainWnd = nullptr; }
+    } mainWindow{application};
+    application.m_pMainWnd = dialog.get();
+    dialog->DoModal();
 }

@@ -56,6 +56,12 @@ std::intptr_t CWnd::SendMessage(unsigned message, std::uintptr_t wParam,
     return backend->Send(m_hWnd, message, wParam, lParam);
 }
 
+std::intptr_t CWnd::SendDlgItemMessage(int id, unsigned message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) const {
+    const CWnd* item = GetDlgItem(id);
+    return item != nullptr ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
 void CWnd::SetWindowText(const CString& text) {
     platform::DialogBackend* backend = platform::CurrentDialogBackend();
     if (backend != nullptr && m_hWnd != nullptr) {

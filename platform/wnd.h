@@ -5,7 +5,8 @@
 //
 // Some members are named like Windows API functions that <windows.h> turns into macros
 // (SendMessage, SetWindowText, GetWindowText), so this header never shares a file with it.
-#if defined(SendMessage) || defined(SetWindowText) || defined(GetWindowText)
+#if defined(SendMessage) || defined(SendDlgItemMessage) || defined(SetWindowText) ||               \
+    defined(GetWindowText)
 #error "platform/wnd.h cannot be used together with <windows.h>"
 #endif
 
@@ -47,6 +48,9 @@ public:
     BOOL IsWindowEnabled() const;
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam = 0,
                               std::intptr_t lParam = 0) const;
+    // SendMessage to the child window `id`; 0 when there is none.
+    std::intptr_t SendDlgItemMessage(int id, unsigned message, std::uintptr_t wParam = 0,
+                                     std::intptr_t lParam = 0) const;
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     BOOL IsIconic() const;

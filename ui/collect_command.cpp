@@ -1,0 +1,115 @@
+#include "ui/collect_command.h"
+
+#include <initializer_list>
+#include <optional>
+
+#include "catalog/exception.h"
+#include "catalog/registry_key.h"
+#include "platform/bounded_text.h"
+#include "platform/desktop_folder.h"
+#include "platform/folder_search.h"
+#include "platform/path_append.h"
+#include "platform/path_buffer.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "ui/collector_log.h"
+#include "ui/resources/resource.h"
+#include "zip/archive.h"
+
+namespace ui {
+namespace {
+
+constexpr std::size_t kLogLineSize = 1024;
+constexpr std::size_t kEntryNameSize = 255;
+
+void LogFormatted(CListBox& log, std::u16string_view format,
+                  std::initializer_list<platform::FormatArgument> arguments) {
+    char16_t line[kLogLineSize];
+    platform::FormatBounded(line, format, arguments);
+    AddLogLine(log, line);
+}
+
+// The numbered lines: one per file the search lists, in its order; folders get neither a line
+// nor a number. A file that cannot be added is logged and the run goes on.
+void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* folder,
+              zip::ArchiveHandle* archive, const CollectorTexts& texts) {
+    int counter = 0;
+    for (bool more = true; more; more = search.Next()) {
+        const platform::FolderEntry& entry = search.Current();
+        if ((entry.attributes & platform::kAttributeDirectory) != 0) {
+            continue;
+        }
+        char16_t filePath[platform::kMaxPath];
+        platform::CopyBounded(filePath, folder);
+        platform::AppendPath(filePath, entry.name.c_str());
+        LogFormatted(log, texts.fileLine, {counter, entry.name});
+        ++counter;
+        char16_t entryName[kEntryNameSize];
+        platform::FormatBounded(entryName, u"%s", {entry.name});
+        if (zip::AddArchiveEntry(archive, entryName, filePath) != zip::ArchiveOk) {
+            AddLogLine(log, texts.addFailedLine);
+        }
+    }
+}
+
+void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts& texts) {
+    RegistryKey key(platform::kHkeyLocalMachine, request.registryKey, false, 0);
+    char16_t folder[platform::kMaxPath];
+    platform::CopyBounded(folder, key.ReadString(u"BaseDir"));
+    if (request.subfolder != nullptr) {
+        platform::AppendPath(folder, platform::Widen(request.subfolder).c_str());
+    }
+    char16_t pattern[platform::kMaxPath];
+    platform::CopyBounded(pattern, folder);
+    platform::AppendPath(pattern, u"*.erl");
+
+    // A missing folder and a folder without a match look the same to the search, and neither
+    // gets an archive.
+    std::optional<platform::FolderSearch> search;
+    search.emplace(pattern);
+    if (!search->Valid()) {
+        throw PathNotFoundException(folder, 0);
+    }
+
+    char16_t archivePath[platform::kMaxPath];
+    platform::CopyBounded(archivePath, platform::DesktopFolder());
+    platform::AppendPath(archivePath, request.archiveName.c_str());
+    zip::ArchiveHandle* archive = zip::CreateArchive(archivePath);
+
+    LogFormatted(log, texts.pathLine, {pattern});
+    AddLogLine(log, texts.startLine);
+    AddFiles(log, *search, folder, archive, texts);
+    search.reset();
+    AddLogLine(log, texts.endLine);
+
+    // "Saved" is said only of an archive that exists whole: one that could not be created, or
+    // whose central directory did not reach the disk, is reported as not saved.
+    const bool created = archive != nullptr;
+    const bool closed = zip::CloseArchive(archive) == zip::ArchiveOk;
+    char16_t savedLine[platform::kMaxPath];
+    platform::FormatBounded(savedLine, created && closed ? texts.savedLine : texts.notSavedLine,
+                            {archivePath});
+    AddLogLine(log, savedLine);
+}
+
+} // namespace
+
+void RunCollectCommand(CDialog& dialog, CListBox& log, const CollectRequest& request,
+                       const CollectorTexts& texts) {
+    CWnd* button = dialog.GetDlgItem(IDC_BUTTON_COLLECT);
+    if (button != nullptr) {
+        button->EnableWindow(FALSE);
+    }
+    ClearLog(log);
+    dialog.UpdateData(TRUE);
+    try {
+        Collect(log, request, texts);
+    } catch (const Exception& exception) {
+        LogFailure(log, exception, texts.collectFailedLine);
+    }
+    if (button != nullptr) {
+        button->EnableWindow(TRUE);
+    }
+}
+
+} // namespace ui
