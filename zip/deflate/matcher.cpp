@@ -28,6 +28,12 @@ constexpr LevelRow kLevels[10] = {
     {32, 128, 258, 1024}, {32, 258, 258, 4096},
 };
 
+std::uint16_t load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -152,46 +158,66 @@ void feed_window(CompressorState* state) {
 
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     MatchWindow& w = state->win;
+    const std::uint32_t pos = w.pos;
     std::uint32_t chain = w.chain_limit;
     if (w.prev_len >= w.chain_cut_len) {
         chain >>= 2;
     }
     std::uint32_t best = w.prev_len;
-    const std::uint32_t limit = w.pos > kMaxDistance ? w.pos - kMaxDistance : 0;
-    if (w.pos > kWindowSize - kMinLookahead) {
+    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
+    if (pos > kWindowSize - kMinLookahead) {
         // A search from here could read past the window; give up on it instead.
         state->error = kInsufficientLookahead;
         return best;
     }
 
-    const std::uint8_t* scan = w.window + w.pos;
-    std::uint8_t scan_end1 = scan[best - 1];
-    std::uint8_t scan_end = scan[best];
+    // The walk keeps everything in locals. The quick rejection compares the two bytes that end
+    // the best match so far and the first two bytes as one 16-bit word each, which rejects the
+    // same candidates as four single-byte compares.
+    const std::uint8_t* const window = w.window;
+    const std::uint32_t* const links = w.chain_link;
+    const std::uint8_t* const scan = window + pos;
+    const std::uint16_t scan_start = load16(scan);
+    std::uint16_t scan_end = load16(scan + best - 1);
+    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
+    const std::int32_t accept_len = w.accept_len;
     std::uint32_t c = candidate;
-    do {
-        if (c >= w.pos) {
-            state->error = kNoFuture;
+    if (c >= pos) {
+        state->error = kNoFuture;
+        return best;
+    }
+    // One unsigned compare tells whether a linked candidate lies strictly between the limit and
+    // the current position.
+    const std::uint32_t span = pos - limit - 1;
+    for (;;) {
+        if (load16(match_end + c) == scan_end && load16(window + c) == scan_start) {
+            const std::uint32_t len = match_length(scan, window + c);
+            if (pos + len > kWindowSize) {
+                state->error = kWildScan;
+            }
+            if (len > best) {
+                w.match_pos = c;
+                best = len;
+                if (static_cast<std::int32_t>(len) >= accept_len) {
+                    break;
+                }
+                scan_end = load16(scan + best - 1);
+                match_end = window + best - 1;
+            }
+        }
+        c = links[c & kHashMask];
+        if (c - limit - 1 >= span) {
+            // Either the chain left the reach (the usual end) or a link points at or past the
+            // current position, which no insertion can make.
+            if (c > limit && chain > 1) {
+                state->error = kNoFuture;
+            }
             break;
         }
-        const std::uint8_t* match = w.window + c;
-        if (match[best] != scan_end || match[best - 1] != scan_end1 || match[0] != scan[0] ||
-            match[1] != scan[1]) {
-            continue;
+        if (--chain == 0) {
+            break;
         }
-        const std::uint32_t len = match_length(scan, match);
-        if (w.pos + len > kWindowSize) {
-            state->error = kWildScan;
-        }
-        if (len > best) {
-            w.match_pos = c;
-            best = len;
-            if (static_cast<std::int32_t>(len) >= w.accept_len) {
-                break;
-            }
-            scan_end1 = scan[best - 1];
-            scan_end = scan[best];
-        }
-    } while ((c = w.chain_link[c & kHashMask]) > limit && --chain != 0);
+    }
     return best;
 }
 

@@ -1,0 +1,119 @@
+"""Independent readers of ZIP archives, for tests.
+
+check_archive(path, expected, ordered=True) reads an archive with Python's zipfile (testzip,
+names, data), inflates every Deflate entry with zlib on its own, tests it with `7z t`, lists it
+with `bsdtar -tf` and extracts it with bsdtar, comparing every entry with what was expected.
+Any disagreement raises AssertionError naming the archive, the reader and the entry.
+
+`expected` is a dict of name -> bytes, or a list of (name, bytes) pairs when a name repeats.
+"""
+
+import os
+import struct
+import subprocess
+import tempfile
+import zipfile
+import zlib
+
+_LOCAL_HEADER = struct.Struct("<IHHHHHIIIHH")
+_READER_ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+
+
+def _pairs(expected):
+    if isinstance(expected, dict):
+        return list(expected.items())
+    return [(name, data) for name, data in expected]
+
+
+def _fail(path, reader, message):
+    raise AssertionError(f"{path}: {reader}: {message}")
+
+
+def _run(args):
+    return subprocess.run(args, capture_output=True, env=_READER_ENV, timeout=600)
+
+
+def _check_zipfile(path, pairs, ordered):
+    with zipfile.ZipFile(path) as archive:
+        bad = archive.testzip()
+        if bad is not None:
+            _fail(path, "zipfile", f"testzip reports a damaged entry {bad!r}")
+        infos = archive.infolist()
+        names = [info.filename for info in infos]
+        wanted = [name for name, _ in pairs]
+        if (names if ordered else sorted(names)) != (wanted if ordered else sorted(wanted)):
+            _fail(path, "zipfile", f"names {names!r}, expected {wanted!r}")
+        remaining = list(pairs)
+        for info in infos:
+            data = archive.read(info)
+            match = next((i for i, (n, d) in enumerate(remaining)
+                          if n == info.filename and d == data), None)
+            if match is None:
+                _fail(path, "zipfile", f"data of {info.filename!r} differs from its source "
+                                       f"({len(data)} bytes read)")
+            remaining.pop(match)
+
+
+def _check_raw_inflate(path, pairs):
+    """Inflates each Deflate entry's raw data with zlib, apart from zipfile's own decoder."""
+    with zipfile.ZipFile(path) as archive, open(path, "rb") as f:
+        for info, (_, data) in zip(archive.infolist(), pairs):
+            f.seek(info.header_offset)
+            fields = _LOCAL_HEADER.unpack(f.read(_LOCAL_HEADER.size))
+            if fields[0] != 0x04034B50:
+                _fail(path, "zlib", f"no local header at {info.header_offset}")
+            f.seek(fields[9] + fields[10], os.SEEK_CUR)
+            raw = f.read(info.compress_size)
+            if info.compress_type == zipfile.ZIP_DEFLATED:
+                d = zlib.decompressobj(-15)
+                out = d.decompress(raw) + d.flush()
+                if not d.eof or d.unused_data:
+                    _fail(path, "zlib", f"{info.filename!r}: stream incomplete or with trailing "
+                                        "bytes")
+            elif info.compress_type == zipfile.ZIP_STORED:
+                out = raw
+            else:
+                _fail(path, "zlib", f"{info.filename!r}: method {info.compress_type}")
+            if out != data:
+                _fail(path, "zlib", f"{info.filename!r}: data differs")
+
+
+def _check_7z(path):
+    result = _run(["7z", "t", "-bd", path])
+    text = result.stdout.decode("utf-8", "replace")
+    if result.returncode != 0 or "Everything is Ok" not in text:
+        _fail(path, "7z t", f"exit {result.returncode}\n{text}\n"
+                            f"{result.stderr.decode('utf-8', 'replace')}")
+
+
+def _check_bsdtar(path, pairs, ordered):
+    listing = _run(["bsdtar", "-tf", path])
+    if listing.returncode != 0:
+        _fail(path, "bsdtar -tf", listing.stderr.decode("utf-8", "replace"))
+    names = listing.stdout.decode("utf-8").splitlines()
+    wanted = [name for name, _ in pairs]
+    if (names if ordered else sorted(names)) != (wanted if ordered else sorted(wanted)):
+        _fail(path, "bsdtar -tf", f"names {names!r}, expected {wanted!r}")
+    with tempfile.TemporaryDirectory() as folder:
+        extract = _run(["bsdtar", "-xf", path, "-C", folder])
+        if extract.returncode != 0:
+            _fail(path, "bsdtar -xf", extract.stderr.decode("utf-8", "replace"))
+        # A repeated name leaves its last entry on disk.
+        final = dict(pairs)
+        for name, data in final.items():
+            target = os.path.join(folder, name)
+            if not os.path.isfile(target):
+                _fail(path, "bsdtar -xf", f"{name!r} was not extracted")
+            with open(target, "rb") as f:
+                if f.read() != data:
+                    _fail(path, "bsdtar -xf", f"{name!r}: extracted data differs")
+
+
+def check_archive(path, expected, ordered=True):
+    """Checks the archive at `path` with every reader; raises AssertionError on any difference."""
+    pairs = _pairs(expected)
+    path = os.fspath(path)
+    _check_zipfile(path, pairs, ordered)
+    _check_raw_inflate(path, pairs)
+    _check_7z(path)
+    _check_bsdtar(path, pairs, ordered)

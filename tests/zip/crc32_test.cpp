@@ -1,0 +1,70 @@
+#include "zip/crc32.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+#include "tests/zip/test_support.h"
+
+namespace {
+
+using ziptest::Bytes;
+
+std::uint32_t Crc(const std::string& text) {
+    return zip::UpdateCrc32(0, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(Crc32, KnownValuesOfTheZipCrc) {
+    struct Case {
+        std::string text;
+        std::uint32_t crc;
+    };
+    const Case cases[] = {
+        {"", 0x00000000u},
+        {"a", 0xE8B7BE43u},
+        {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Crc(c.text), c.crc) << '"' << c.text << '"';
+    }
+}
+
+TEST(Crc32, NullBytesGiveZeroWhateverTheRunningValue) {
+    EXPECT_EQ(zip::UpdateCrc32(0, nullptr, 0), 0u);
+    EXPECT_EQ(zip::UpdateCrc32(0x12345678u, nullptr, 10), 0u);
+}
+
+// The fast path folds eight bytes at a time; every length and start alignment around that width
+// must agree with the bit-by-bit definition.
+TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseDefinition) {
+    const Bytes data = ziptest::RandomBytes(20240305, 4096 + 16);
+    for (std::size_t start = 0; start < 8; ++start) {
+        for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 1000u, 4096u}) {
+            const Bytes piece(data.begin() + static_cast<std::ptrdiff_t>(start),
+                              data.begin() + static_cast<std::ptrdiff_t>(start + length));
+            EXPECT_EQ(zip::UpdateCrc32(0, data.data() + start, length),
+                      ziptest::ReferenceCrc32(piece))
+                << "start " << start << " length " << length;
+        }
+    }
+}
+
+TEST(Crc32, RunsInPiecesGiveTheValueOfOneRun) {
+    const std::uint32_t seed = 77;
+    const Bytes data = ziptest::RandomBytes(seed, 100000);
+    const std::uint32_t whole = zip::UpdateCrc32(0, data.data(), data.size());
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 20; ++round) {
+        std::uint32_t crc = 0;
+        std::size_t at = 0;
+        while (at < data.size()) {
+            const std::size_t n = std::min<std::size_t>(rng() % 20000, data.size() - at);
+            crc = zip::UpdateCrc32(crc, data.data() + at, n);
+            at += n;
+        }
+        EXPECT_EQ(crc, whole) << "seed " << seed << " round " << round;
+    }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A file system for tests: the real files underneath, with faults and fixed facts on request,
+// so that the writer's failure paths run against real files.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace ziptest {
+
+struct Faults {
+    // Files created for writing cannot grow beyond this many bytes, as on a full disk: a write
+    // that would pass it writes only what fits, overwriting below it still works.
+    std::uint64_t writeCapacity = std::numeric_limits<std::uint64_t>::max();
+    // The one write call that would carry the count of bytes written so far past this value
+    // stops there, once; writes before and after it succeed.
+    std::optional<std::uint64_t> shortWriteOnceAt;
+    // A read of a source fails once it would reach past this offset, and so does every later one.
+    std::optional<std::uint64_t> readFailsAt;
+    // Reported for every source instead of its real attributes and times.
+    std::optional<platform::FileInfo> sourceInfo;
+    // The sources' information cannot be read.
+    bool infoFails = false;
+};
+
+class TestFiles final : public platform::FileSystem {
+public:
+    explicit TestFiles(Faults faults = {}) : faults_(faults) {}
+
+    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override;
+    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override;
+
+    int opened() const { return opened_; }
+    int created() const { return created_; }
+    // Bytes handed to Write calls, and those that reached the files.
+    std::uint64_t bytesOffered() const { return bytesOffered_; }
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+    Faults& faults() { return faults_; }
+
+    struct WriteCall {
+        std::uint64_t firstByte; // count of bytes written before this call, over all files
+        std::uint32_t count;     // bytes offered
+    };
+    const std::vector<WriteCall>& writeLog() const { return writeLog_; }
+
+private:
+    friend class FaultyWriteFile;
+    friend class FaultyReadFile;
+
+    Faults faults_;
+    int opened_ = 0;
+    int created_ = 0;
+    std::uint64_t bytesOffered_ = 0;
+    std::uint64_t bytesWritten_ = 0;
+    bool shortWriteDone_ = false;
+    std::vector<WriteCall> writeLog_;
+};
+
+} // namespace ziptest
