@@ -16,7 +16,9 @@ std::uint32_t ReadFromHarness(CompressorState* state, std::uint8_t* dest, std::u
     if (h->read_chunk != 0) {
         n = std::min(n, h->read_chunk);
     }
-    std::memcpy(dest, h->input.data() + h->read_offset, n);
+    if (n != 0) {
+        std::memcpy(dest, h->input.data() + h->read_offset, n);
+    }
     h->read_offset += n;
     return static_cast<std::uint32_t>(n);
 }

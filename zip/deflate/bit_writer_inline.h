@@ -34,4 +34,54 @@ inline void bits_put_fast(CompressorState* state, std::uint32_t value, int n) {
     out.bit_buf >>= 16;
 }
 
+// The bit writer's registers held in locals for a long run of codes (the symbols of a block), so
+// the compiler need not reload them after every byte stored. Same bytes and flush points as
+// bits_put; Finish() writes the registers back.
+class BitSink {
+public:
+    explicit BitSink(CompressorState* state)
+        : state_(state), buffer_(state->bits.buffer), bit_buf_(state->bits.bit_buf),
+          bit_count_(state->bits.bit_count), pending_(state->bits.pending),
+          bits_total_(state->bits.bits_total) {}
+
+    void Put(std::uint32_t value, int n) {
+        bits_total_ += static_cast<std::uint32_t>(n);
+        bit_buf_ |= value << bit_count_;
+        bit_count_ += n;
+        if (bit_count_ <= 16) {
+            return;
+        }
+        if (pending_ + 2 > state_->bits.capacity) {
+            Flush();
+        }
+        buffer_[pending_] = static_cast<std::uint8_t>(bit_buf_);
+        buffer_[pending_ + 1] = static_cast<std::uint8_t>(bit_buf_ >> 8);
+        pending_ += 2;
+        bit_count_ -= 16;
+        bit_buf_ >>= 16;
+    }
+
+    void Finish() {
+        BitOutput& out = state_->bits;
+        out.bit_buf = bit_buf_;
+        out.bit_count = bit_count_;
+        out.pending = pending_;
+        out.bits_total = bits_total_;
+    }
+
+private:
+    void Flush() {
+        Finish();
+        bits_flush_buffer(state_);
+        pending_ = state_->bits.pending;
+    }
+
+    CompressorState* state_;
+    std::uint8_t* buffer_;
+    std::uint32_t bit_buf_;
+    std::int32_t bit_count_;
+    std::uint32_t pending_;
+    std::uint32_t bits_total_;
+};
+
 } // namespace zip::deflate

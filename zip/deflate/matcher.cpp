@@ -61,8 +61,12 @@ std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) 
     return std::min(len, kMaxMatch);
 }
 
+// h - 32,768, or 0 for a position in the lower half; written with a sign mask so the loops over
+// the 65,536 chain entries vectorise.
 std::uint32_t slid(std::uint32_t position) {
-    return position >= kHalfWindow ? position - kHalfWindow : 0;
+    const std::uint32_t moved = position - kHalfWindow;
+    const std::uint32_t below = static_cast<std::uint32_t>(static_cast<std::int32_t>(moved) >> 31);
+    return moved & ~below;
 }
 
 void slide_window(CompressorState* state) {
@@ -188,7 +192,8 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     }
     // One unsigned compare tells whether a linked candidate lies strictly between the limit and
     // the current position.
-    const std::uint32_t span = pos - limit - 1;
+    const std::uint32_t above_limit = limit + 1;
+    const std::uint32_t span = pos - above_limit;
     for (;;) {
         if (load16(match_end + c) == scan_end && load16(window + c) == scan_start) {
             const std::uint32_t len = match_length(scan, window + c);
@@ -206,7 +211,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
             }
         }
         c = links[c & kHashMask];
-        if (c - limit - 1 >= span) {
+        if (c - above_limit >= span) {
             // Either the chain left the reach (the usual end) or a link points at or past the
             // current position, which no insertion can make.
             if (c > limit && chain > 1) {

@@ -520,6 +520,7 @@ void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int l
 
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree) {
     const BlockTally& tally = state->tally;
+    BitSink out(state);
     std::uint32_t dist_index = 0;
     std::uint32_t kind_index = 0;
     std::uint32_t kinds = 0;
@@ -528,32 +529,33 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
             kinds = tally.kind_bits[kind_index++];
         }
         const std::uint32_t value = tally.sym_buf[sym];
-        if ((kinds & 1) == 0) {
-            send_code(state, static_cast<int>(value), lit_tree);
-        } else {
-            int code = tally.len_code_of[value];
-            send_code(state, code + kEndOfBlock + 1, lit_tree);
-            int extra = kLengthExtraBits[code];
-            if (extra != 0) {
-                bits_put_fast(state, value - static_cast<std::uint32_t>(tally.len_base[code]),
-                              extra);
-            }
-            const std::uint32_t d = tally.dist_buf[dist_index++];
-            code = distance_code(tally, d);
-            if (code >= kDistanceCodes) {
-                state->error = kBadDistanceCode;
-                kinds >>= 1;
-                continue;
-            }
-            send_code(state, code, dist_tree);
-            extra = kDistanceExtraBits[code];
-            if (extra != 0) {
-                bits_put_fast(state, d - static_cast<std::uint32_t>(tally.dist_base[code]), extra);
-            }
-        }
+        const bool is_match = (kinds & 1) != 0;
         kinds >>= 1;
+        if (!is_match) {
+            out.Put(lit_tree[value].freq_code, lit_tree[value].parent_len);
+            continue;
+        }
+        int code = tally.len_code_of[value];
+        const TreeNode& len_node = lit_tree[code + kEndOfBlock + 1];
+        out.Put(len_node.freq_code, len_node.parent_len);
+        int extra = kLengthExtraBits[code];
+        if (extra != 0) {
+            out.Put(value - static_cast<std::uint32_t>(tally.len_base[code]), extra);
+        }
+        const std::uint32_t d = tally.dist_buf[dist_index++];
+        code = distance_code(tally, d);
+        if (code >= kDistanceCodes) {
+            state->error = kBadDistanceCode;
+            continue;
+        }
+        out.Put(dist_tree[code].freq_code, dist_tree[code].parent_len);
+        extra = kDistanceExtraBits[code];
+        if (extra != 0) {
+            out.Put(d - static_cast<std::uint32_t>(tally.dist_base[code]), extra);
+        }
     }
-    send_code(state, kEndOfBlock, lit_tree);
+    out.Put(lit_tree[kEndOfBlock].freq_code, lit_tree[kEndOfBlock].parent_len);
+    out.Finish();
 }
 
 std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures a whole console run against compressing the same bytes with kdeflate, and the run's
+# peak memory, on two inputs: 2,000 small ".erl" files and one 100 MB file.
+#   bench/console_run.sh [runs]     (default 5 runs per cell; the median is reported)
+# The run should take at most 10% longer than kdeflate on the same bytes (so nothing is wasted
+# per file or per byte outside the compressor) and stay under 8 MB whatever the input size.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build="$root/build/native"
+work="$root/build/bench-console"
+runs="${1:-5}"
+
+[ -x /usr/bin/time ] || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q time; }
+[ -f "$build/build.ninja" ] || cmake --preset native >/dev/null
+cmake --build --preset native --target kestro kdeflate >/dev/null
+kestro="$build/kestro"
+kdeflate="$build/tools/kdeflate/kdeflate"
+
+# The inputs, made once: synthetic anti-cheat logs from a fixed seed. The 100 MB file repeats a
+# 4 MB text, far beyond Deflate's 32 KB window, so it compresses like one long log.
+python3 - "$work" <<'EOF'
+import os, sys
+work = sys.argv[1]
+def log_text(size, seed):
+    state, parts, total = seed, [], 0
+    events = ["scan start", "scan done", "module loaded", "hook detected", "speed check",
+              "heartbeat sent", "heartbeat timeout", "memory check failed", "driver load failed"]
+    while total < size:
+        state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
+        r = state >> 33
+        line = (f"{(r >> 3) % 24:02d}:{(r >> 8) % 60:02d}:{(r >> 14) % 60:02d}.{r % 1000:03d} "
+                f"[{r % 4096:04x}] {events[r % len(events)]} module=npgm{(r >> 20) % 7}.des "
+                f"addr=0x{r:08x} code={(r >> 11) % 300}\r\n")
+        parts.append(line)
+        total += len(line)
+    return "".join(parts).encode()[:size]
+def put(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+many = os.path.join(work, "many", "bin", "GameGuard")
+if not os.path.isdir(many) or len(os.listdir(many)) != 2000:
+    block = log_text(1 << 20, 7)
+    for i in range(2000):
+        start = (i * 7919) % (len(block) - 20000)
+        put(os.path.join(many, f"npgm{i:04d}.erl"), block[start:start + 300 + (i * 131) % 9000])
+    with open(os.path.join(work, "many.bytes"), "wb") as f:
+        for name in sorted(os.listdir(many)):
+            f.write(open(os.path.join(many, name), "rb").read())
+big = os.path.join(work, "one", "bin", "GameGuard", "npgl.erl")
+if not os.path.exists(big):
+    block = log_text(4 << 20, 11)
+    put(big, block * 25)
+EOF
+
+# Prints "cpu_seconds wall_seconds max_rss_kb" of one command, from /usr/bin/time -v.
+measure() {
+    /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null || { cat "$work/time.txt" >&2; exit 1; }
+    awk -F': ' '
+        /User time/ {u=$2} /System time/ {s=$2} /Maximum resident/ {m=$2}
+        /Elapsed \(wall clock\)/ {n=split($2, p, ":"); w=0; for (i=1; i<=n; i++) w=w*60+p[i]}
+        END {printf "%.3f %.3f %d\n", u+s, w, m}' "$work/time.txt"
+}
+
+# Median of each column over the runs, after one warm-up run that fills the page cache.
+median_of_runs() {
+    "$@" >/dev/null 2>&1 || true
+    for _ in $(seq "$runs"); do measure "$@"; done | sort -n -k1 | awk -v r="$runs" '
+        {cpu[NR]=$1; wall[NR]=$2; if ($3 > rss) rss=$3}
+        END {m=int((r+1)/2); printf "%s %s %d\n", cpu[m], wall[m], rss}'
+}
+
+report() {
+    local name=$1 bytes=$2 run=$3 peer=$4
+    read -r rcpu rwall rrss <<<"$run"
+    read -r pcpu pwall prss <<<"$peer"
+    awk -v n="$name" -v b="$bytes" -v rc="$rcpu" -v rw="$rwall" -v rr="$rrss" \
+        -v pc="$pcpu" -v pw="$pwall" -v pr="$prss" 'BEGIN {
+        ratio = pc > 0 ? rc / pc : 0
+        printf "| %s | %.1f MB | %.3f s | %.3f s | %.3f | %.3f s | %.3f s | %.1f MB | %.1f MB | %s | %s |\n",
+            n, b / 1e6, rc, rw, ratio, pc, pw, rr / 1024, pr / 1024,
+            (ratio <= 1.10 ? "yes" : "NO"), (rr < 8192 ? "yes" : "NO") }'
+}
+
+many_bytes=$(stat -c %s "$work/many.bytes")
+one_bytes=$(stat -c %s "$work/one/bin/GameGuard/npgl.erl")
+
+many_run=$(median_of_runs "$kestro" -game:EMF_USA -basedir:"$work/many" -out:"$work/many.zip")
+many_peer=$(median_of_runs "$kdeflate" -8 "$work/many.bytes" "$work/many.deflate")
+one_run=$(median_of_runs "$kestro" -game:EMF_USA -basedir:"$work/one" -out:"$work/one.zip")
+one_peer=$(median_of_runs "$kdeflate" -8 "$work/one/bin/GameGuard/npgl.erl" "$work/one.deflate")
+
+echo "Console run against kdeflate -8 on the same bytes; median of $runs runs, CPU = user + system."
+echo
+echo "| input | bytes | run CPU | run wall | CPU ratio | kdeflate CPU | kdeflate wall | run peak RSS | kdeflate peak RSS | within 10% | under 8 MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|"
+report "2,000 files" "$many_bytes" "$many_run" "$many_peer"
+report "one file" "$one_bytes" "$one_run" "$one_peer"
+echo
+printf "archive sizes: 2,000 files %s bytes (kdeflate %s), one file %s bytes (kdeflate %s)\n" \
+    "$(stat -c %s "$work/many.zip")" "$(stat -c %s "$work/many.deflate")" \
+    "$(stat -c %s "$work/one.zip")" "$(stat -c %s "$work/one.deflate")"

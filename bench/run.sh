@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the benchmark, assembles the corpus and writes the table to bench/README.md.
+#   bench/run.sh [runs]     (default 7 runs per cell; the median is reported)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build="$root/build/bench"
+corpus="$build/corpus"
+runs="${1:-7}"
+
+need=()
+for p in zlib1g-dev libdeflate-dev valgrind cmake ninja-build g++ python3; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 >/dev/null
+python3 "$here/make_corpus.py" "$corpus"
+
+files=(GPL-3 Apache-2.0 LGPL-2.1 licences-all.txt headers.h anticheat.erl cmake-binary random.bin)
+paths=()
+for f in "${files[@]}"; do paths+=("$corpus/$f"); done
+
+table=$("$build/deflate_bench" --runs "$runs" "${paths[@]}")
+
+# Instructions per input byte inside deflate_run only, from callgrind (wall times are noisy here).
+ipb="| file | instructions per byte (ours -8) |"$'\n'"|---|---:|"
+for f in anticheat.erl GPL-3 licences-all.txt headers.h random.bin; do
+    out="$build/callgrind.$f.out"
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*deflate_run*' \
+        "$build/deflate_bench" --once "$corpus/$f" >/dev/null 2>&1
+    ir=$(grep -E '^(summary|totals):' "$out" | head -1 | awk '{print $2}')
+    bytes=$(stat -c %s "$corpus/$f")
+    ipb+=$'\n'"| $f | $(awk -v i="$ir" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }') |"
+done
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+{
+    echo "# Deflate benchmark"
+    echo
+    echo "Our compressor at level 8 against zlib's raw deflate at levels 8 and 9 and libdeflate at"
+    echo "level 8, on a corpus that \`bench/run.sh\` assembles from files Debian packages ship"
+    echo "(licence texts, the C headers in /usr/include concatenated, the cmake binary), a synthetic"
+    echo "5 MiB anti-cheat error log and 2 MiB of random bytes (fixed seeds, \`make_corpus.py\`)."
+    echo "Each cell: speed of compression from memory to memory (median of $runs runs) and compressed"
+    echo "size over original size. Run it again with \`bench/run.sh\`; it rewrites this file."
+    echo
+    echo "Machine: $cpu, $(nproc) cores shared with other work, so wall times are noisy;"
+    echo "the instruction counts below are the steadier measure."
+    echo
+    echo "$table"
+    echo
+    echo "$ipb"
+} > "$here/README.md"
+cat "$here/README.md"
