@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Deflate fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs it for a bounded time.
+#   tests/fuzz/run-deflate-fuzzer.sh [seconds]      (default 60; also FUZZ_SECONDS)
+# Extra libFuzzer options can follow the seconds, e.g. -jobs=2.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+seconds="${1:-${FUZZ_SECONDS:-60}}"
+shift || true
+out="$root/build/fuzz"
+mkdir -p "$out/corpus-deflate"
+
+clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+    -I"$root" \
+    "$here/fuzz_deflate.cpp" \
+    "$root/zip/deflate/bit_writer.cpp" \
+    "$root/zip/deflate/trees.cpp" \
+    "$root/zip/deflate/matcher.cpp" \
+    "$root/zip/deflate/deflate_run.cpp" \
+    -lz -o "$out/fuzz_deflate"
+
+# A few seeds so the run starts from streams with matches, runs and incompressible stretches.
+seeds="$out/corpus-deflate"
+printf 'abcabcabcabcxabcabc' > "$seeds/seed-text"
+head -c 70000 /dev/zero > "$seeds/seed-zeros"
+for f in /usr/share/common-licenses/GPL-3 /usr/share/common-licenses/Apache-2.0; do
+    [ -f "$f" ] && cp "$f" "$seeds/seed-$(basename "$f")"
+done
+
+"$out/fuzz_deflate" "$seeds" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=4096 "$@"
