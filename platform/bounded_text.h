@@ -3,6 +3,7 @@
 // than the buffer's size and terminated; the cut is silent, as the collection code expects.
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -20,6 +21,7 @@ class FormatArgument {
 public:
     FormatArgument(std::u16string_view text) : text_(text) {}
     FormatArgument(const char16_t* text) : text_(text) {}
+    FormatArgument(const std::u16string& text) : text_(text) {}
     template <typename T,
               std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                                    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>,

@@ -8,7 +8,8 @@ namespace platform {
 // Windows: PathAppendW, with its rules (leading backslashes of `more` dropped, one backslash
 // between the parts, "." and ".." folded). POSIX: the parts joined by one '/', every backslash of
 // `more` turned into '/' so the catalogue's subfolders name real folders, leading separators of
-// `more` dropped. Returns false, leaving `path` unchanged, when the result would not fit.
+// `more` dropped. When the result would not fit, `path` is emptied and the result is false: a
+// caller that goes on with the empty path works in the current directory.
 bool AppendPath(char16_t* path, const char16_t* more);
 
 } // namespace platform

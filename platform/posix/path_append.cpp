@@ -28,6 +28,7 @@ bool AppendPath(char16_t* path, const char16_t* more) {
     }
     joined += tail;
     if (joined.size() >= kMaxPath) {
+        path[0] = u'\0'; // as Windows does: a join that does not fit leaves nothing
         return false;
     }
     CopyBounded(path, kMaxPath, joined);

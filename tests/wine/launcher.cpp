@@ -1,0 +1,63 @@
+// Runs the rest of its own command line as a program, waits for it, and prints that program's
+// exit code as one decimal line (all 32 bits; Wine hands a Linux shell only the low 8). Its own
+// exit code is 0 when the program ran, 2 when it could not be started.
+//   launcher.exe kestro.exe -game:TKT      prints e.g. 1001
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// The command line after the first token, which is the launcher's own path.
+wchar_t* RestOfCommandLine() {
+    wchar_t* text = ::GetCommandLineW();
+    if (*text == L'"') {
+        ++text;
+        while (*text != L'\0' && *text != L'"') {
+            ++text;
+        }
+        if (*text == L'"') {
+            ++text;
+        }
+    } else {
+        while (*text != L'\0' && *text != L' ' && *text != L'\t') {
+            ++text;
+        }
+    }
+    while (*text == L' ' || *text == L'\t') {
+        ++text;
+    }
+    return text;
+}
+
+} // namespace
+
+int wmain() {
+    wchar_t* command = RestOfCommandLine();
+    if (*command == L'\0') {
+        std::fputs("usage: launcher.exe program [arguments...]\n", stderr);
+        return 2;
+    }
+    // The program writes to the launcher's own standard handles, GUI program or not.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        std::fprintf(stderr, "launcher: cannot start the program (error %lu)\n",
+                     static_cast<unsigned long>(::GetLastError()));
+        return 2;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    std::fflush(stderr);
+    std::printf("%lu\n", static_cast<unsigned long>(code));
+    return 0;
+}

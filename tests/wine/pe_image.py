@@ -1,0 +1,76 @@
+"""A small reader of PE images: headers, imported DLL names and the resource tree."""
+import struct
+
+
+class PeImage:
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        if self.data[:2] != b"MZ":
+            raise ValueError("not an executable: no MZ header")
+        pe = struct.unpack_from("<I", self.data, 0x3C)[0]
+        if self.data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        coff = pe + 4
+        (self.machine, sections, _, _, _, optional_size,
+         self.characteristics) = struct.unpack_from("<HHIIIHH", self.data, coff)
+        optional = coff + 20
+        self.magic = struct.unpack_from("<H", self.data, optional)[0]
+        self.subsystem = struct.unpack_from("<H", self.data, optional + 68)[0]
+        directories = optional + (96 if self.magic == 0x10B else 112)
+        self.directories = [struct.unpack_from("<II", self.data, directories + 8 * i)
+                            for i in range(16)]
+        table = optional + optional_size
+        self.sections = []
+        for i in range(sections):
+            name, vsize, vaddr, rsize, raw = struct.unpack_from("<8sIIII", self.data, table + 40 * i)
+            self.sections.append((name.rstrip(b"\0"), vaddr, max(vsize, rsize), raw))
+
+    def offset(self, rva):
+        for _, vaddr, size, raw in self.sections:
+            if vaddr <= rva < vaddr + size:
+                return raw + rva - vaddr
+        raise ValueError("RVA 0x%x is in no section" % rva)
+
+    def c_string(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def imported_dlls(self):
+        rva, size = self.directories[1]
+        names = []
+        if not rva:
+            return names
+        at = self.offset(rva)
+        while True:
+            descriptor = struct.unpack_from("<IIIII", self.data, at)
+            if not any(descriptor):
+                return names
+            names.append(self.c_string(descriptor[3]))
+            at += 20
+
+    def resources(self):
+        """{(type, id): bytes} for every resource with numeric type and id (any language)."""
+        rva, _ = self.directories[2]
+        if not rva:
+            return {}
+        base = self.offset(rva)
+        found = {}
+
+        def entries(directory):
+            named, numbered = struct.unpack_from("<HH", self.data, base + directory + 12)
+            for i in range(named + numbered):
+                ident, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
+                yield ident, target
+
+        for type_id, type_target in entries(0):
+            if type_id & 0x80000000 or not type_target & 0x80000000:
+                continue
+            for res_id, res_target in entries(type_target & 0x7FFFFFFF):
+                if res_id & 0x80000000 or not res_target & 0x80000000:
+                    continue
+                for _, leaf in entries(res_target & 0x7FFFFFFF):
+                    data_rva, size = struct.unpack_from("<II", self.data, base + leaf)
+                    start = self.offset(data_rva)
+                    found[(type_id, res_id)] = self.data[start:start + size]
+        return found

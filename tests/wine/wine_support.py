@@ -1,0 +1,34 @@
+"""Running the Windows programs of the build under Wine, as the tests do."""
+import os
+import subprocess
+
+# The first start of a new Wine prefix takes a while; later starts take about a second.
+TIMEOUT = 300
+
+
+def windows_path(path):
+    """A Linux path as Wine's Z: drive shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def headless_environment():
+    """The test's environment without a display: nothing started from it can open a window."""
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    return env
+
+
+def run(*args):
+    """Runs a Windows program through the build's Wine wrapper; returns the CompletedProcess."""
+    return subprocess.run([os.environ["KESTRO_WINE"], *args], capture_output=True,
+                          env=headless_environment(), timeout=TIMEOUT)
+
+
+def launch(launcher, *args):
+    """Runs a program through the launcher; returns (full exit code, its output before it)."""
+    done = run(launcher, *args)
+    if done.returncode != 0:
+        raise AssertionError(f"the launcher failed ({done.returncode}): {done.stderr!r}")
+    lines = done.stdout.decode("utf-8").splitlines()
+    return int(lines[-1]), "".join(line + "\n" for line in lines[:-1])
