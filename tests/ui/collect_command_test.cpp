@@ -1,0 +1,259 @@
+// The Collect command's log, line for line, for a good run and for each way a run goes wrong,
+// and what it leaves on the Desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/exception.h"
+#include "platform/registry.h"
+#include "tests/ui/collector_fixture.h"
+#include "ui/kestro_dlg.h"
+#include "ui/kestro_en_dlg.h"
+#include "ui/resources/resource.h"
+
+namespace kestro_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kM1Key = "Software\\WOW6432Node\\dunmel\\M1RMST_KOR";
+const char* const kTaiwanKey = "Software\\Tesquall\\TWEMF22";
+
+class CollectCommandTest : public CollectorFixture {
+protected:
+    // Morwyn 1 remaster installed in games/m1, its 32-bit GameGuard folder made.
+    std::string InstallM1() {
+        install_ = MakeFolder("games/m1");
+        SetString(kM1Key, "BaseDir", install_);
+        return MakeFolder("games/m1/bin32/GameGuard");
+    }
+
+    std::vector<std::u16string> CollectKorean() {
+        std::vector<std::u16string> log;
+        Run<CKestroDlg>([&](HeadlessDialog& dialog) {
+            EXPECT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+            log = Log(dialog);
+            EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
+        });
+        return log;
+    }
+
+    std::vector<std::u16string> CollectEnglish() {
+        std::vector<std::u16string> log;
+        Run<CKestroEnDlg>([&](HeadlessDialog& dialog) {
+            EXPECT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+            log = Log(dialog);
+        });
+        return log;
+    }
+
+    // The numbered lines the folder's files get, in the order the file system lists them; a
+    // "- File Open Fail" line after each file in `failing`. Folders get no line and no number.
+    std::vector<std::u16string> NumberedLines(const std::string& folder,
+                                              const std::vector<std::string>& failing = {}) {
+        std::vector<std::u16string> lines;
+        int number = 0;
+        for (const auto& [name, isFolder] : ListErl(folder)) {
+            if (isFolder) {
+                continue;
+            }
+            lines.push_back(U16("  " + std::to_string(number++) + ": " + name));
+            for (const std::string& bad : failing) {
+                if (bad == name) {
+                    lines.push_back(u"- File Open Fail");
+                }
+            }
+        }
+        return lines;
+    }
+
+    std::vector<std::pair<std::string, std::string>> FilesIn(const std::string& folder,
+                                                             const std::string& skip = "") {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& [name, isFolder] : ListErl(folder)) {
+            if (!isFolder && name != skip) {
+                files.emplace_back(name, "content of " + name);
+            }
+        }
+        return files;
+    }
+
+    std::string install_;
+};
+
+std::vector<std::u16string> Concat(std::vector<std::u16string> first,
+                                   const std::vector<std::u16string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST_F(CollectCommandTest, TwoFilesAndAFolderNamedLikeALogGiveSixLinesAndTwoEntries) {
+    const std::string folder = InstallM1();
+    WriteFile("games/m1/bin32/GameGuard/a.erl", "content of a.erl");
+    MakeFolder("games/m1/bin32/GameGuard/x.erl");
+    WriteFile("games/m1/bin32/GameGuard/x.erl/inside.erl", "not collected");
+    WriteFile("games/m1/bin32/GameGuard/b.erl", "content of b.erl");
+    WriteFile("games/m1/bin32/GameGuard/notes.txt", "not collected");
+    const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
+
+    const std::vector<std::u16string> log = CollectKorean();
+
+    const std::vector<std::u16string> numbered = NumberedLines(folder);
+    ASSERT_EQ(numbered.size(), 2u);
+    EXPECT_EQ(log, Concat(Concat({U16("ERL경로 -> " + folder + "/*.erl"), u"수집 시작"}, numbered),
+                          {u"수집 종료", U16(archive + " 에 저장되었습니다.")}));
+    ExpectArchive(archive, FilesIn(folder));
+}
+
+// A file the writer cannot open (here a link to nothing) is reported under its own number, and
+// the files after it are still numbered and added.
+TEST_F(CollectCommandTest, AFileThatCannotBeAddedIsReportedAndTheRunGoesOn) {
+    const std::string folder = InstallM1();
+    WriteFile("games/m1/bin32/GameGuard/first.erl", "content of first.erl");
+    fs::create_symlink(Path("nowhere"), folder + "/broken.erl");
+    WriteFile("games/m1/bin32/GameGuard/last.erl", "content of last.erl");
+    const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
+
+    const std::vector<std::u16string> log = CollectKorean();
+
+    EXPECT_EQ(log, Concat(Concat({U16("ERL경로 -> " + folder + "/*.erl"), u"수집 시작"},
+                                 NumberedLines(folder, {"broken.erl"})),
+                          {u"수집 종료", U16(archive + " 에 저장되었습니다.")}));
+    ExpectArchive(archive, FilesIn(folder, "broken.erl"));
+}
+
+// Nothing is written when there is nothing to collect, and an archive that cannot be created is
+// never reported as saved.
+TEST_F(CollectCommandTest, ArchiveThatCannotBeCreatedIsReportedNotSaved) {
+    const std::string folder = InstallM1();
+    WriteFile("games/m1/bin32/GameGuard/a.erl", "a");
+    WriteFile("games/m1/bin32/GameGuard/b.erl", "b");
+    UseDesktop(Path("no such desktop"));
+    const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
+
+    const std::vector<std::u16string> log = CollectKorean();
+
+    EXPECT_EQ(log, Concat(Concat({U16("ERL경로 -> " + folder + "/*.erl"), u"수집 시작"},
+                                 NumberedLines(folder, {"a.erl", "b.erl"})),
+                          {u"수집 종료", U16(archive + " 을(를) 저장하지 못했습니다.")}));
+    EXPECT_FALSE(fs::exists(archive));
+}
+
+TEST_F(CollectCommandTest, EnglishRunUsesItsOwnLines) {
+    const std::string install = MakeFolder("games/tw");
+    SetString(kTaiwanKey, "BaseDir", install);
+    const std::string folder = MakeFolder("games/tw/bin/GameGuard");
+    WriteFile("games/tw/bin/GameGuard/one.erl", "content of one.erl");
+    fs::create_symlink(Path("nowhere"), folder + "/two.erl");
+    const std::string archive = Desktop() + "/EMF_TW_erl.zip";
+
+    EXPECT_EQ(CollectEnglish(),
+              Concat(Concat({U16("ERL -> " + folder + "/*.erl"), u"Start collection..."},
+                            NumberedLines(folder, {"two.erl"})),
+                     {u"End collection.", U16(archive + " saved.")}));
+    ExpectArchive(archive, FilesIn(folder, "two.erl"));
+
+    UseDesktop(Path("missing"));
+    EXPECT_EQ(CollectEnglish().back(),
+              U16("Could not save " + Path("missing") + "/EMF_TW_erl.zip."));
+}
+
+// Each failure ends the run with the exception's line and the failure line, and no archive.
+TEST_F(CollectCommandTest, FailuresBeforeTheArchiveLogTheExceptionAndTheFailureLine) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string exceptionLine;
+    };
+    const std::string valueName = std::string("HKEY_LOCAL_MACHINE\\") + kM1Key + "\\BaseDir";
+    const std::string folder = Path("games/m1/bin32/GameGuard");
+    const std::vector<Case> cases = {
+        {"missing key", [] {}, "Not found: " + valueName},
+        {"missing value", [&] { SetString(kM1Key, "Other", "x"); }, "Not found: " + valueName},
+        {"value not a string", [&] { SetRaw(kM1Key, "BaseDir", "dword:00000001"); },
+         "Not found: " + valueName},
+        {"registry unreadable", [&] { DamageRegistry(); },
+         std::string("System exception: Cannot open registry key: HKEY_LOCAL_MACHINE\\") + kM1Key},
+        {"missing install folder", [&] { SetString(kM1Key, "BaseDir", Path("games/m1")); },
+         "Path not found: " + folder},
+        {"missing GameGuard folder", [&] { SetString(kM1Key, "BaseDir", MakeFolder("games/m1")); },
+         "Path not found: " + folder},
+        {"no log file",
+         [&] {
+             InstallM1();
+             WriteFile("games/m1/bin32/GameGuard/readme.txt", "x");
+             MakeFolder("games/m1/bin32/GameGuard/sub");
+         },
+         "Path not found: " + folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Path("games"));
+        ResetRegistry();
+        c.arrange();
+        EXPECT_EQ(CollectKorean(),
+                  (std::vector<std::u16string>{U16(c.exceptionLine),
+                                               u"선택하신 게임의 경로를 찾을 수 없습니다."}));
+        EXPECT_TRUE(fs::is_empty(Desktop()));
+    }
+}
+
+TEST_F(CollectCommandTest, MissingKeyIsCreatedEmptyAndEnglishFailureLineFollows) {
+    const std::vector<std::u16string> log = CollectEnglish();
+    EXPECT_EQ(log, (std::vector<std::u16string>{U16(std::string("Not found: HKEY_LOCAL_MACHINE\\") +
+                                                    kTaiwanKey + "\\BaseDir"),
+                                                u"Could not find the selected folder."}));
+    EXPECT_NE(RegistryText().find(std::string("[HKEY_LOCAL_MACHINE\\") + kTaiwanKey + "]"),
+              std::string::npos);
+}
+
+TEST_F(CollectCommandTest, ExceptionLineOfAnEmptyMessageEndsWithTheSeparator) {
+    EXPECT_EQ(CKestroDlg::FormatExceptionForLog(NotFoundException(u"")), u"Not found: ");
+    EXPECT_EQ(CKestroEnDlg::FormatExceptionForLog(PathNotFoundException(u"C:\\x", 3)),
+              u"Path not found: C:\\x");
+    EXPECT_EQ(CKestroDlg::FormatExceptionForLog(Exception(u"m\u00e9ssage")),
+              u"Exception: m\u00e9ssage");
+}
+
+// The button is disabled while the run reads the registry and enabled again after it, also when
+// the run failed.
+const platform::RegistryBackend* g_system = nullptr;
+std::vector<bool> g_buttonEnabledAtQuery;
+platform::headless::HeadlessDialogBackend* g_dialogs = nullptr;
+
+platform::RegistryResult RecordingQuery(platform::RegistryHandle key,
+                                        const std::u16string& valueName, uint32_t* type,
+                                        uint8_t* data, uint32_t* size) {
+    g_buttonEnabledAtQuery.push_back(g_dialogs->Current()->Control(IDC_BUTTON_COLLECT).IsEnabled());
+    return g_system->queryValue(key, valueName, type, data, size);
+}
+
+TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
+    InstallM1();
+    WriteFile("games/m1/bin32/GameGuard/a.erl", "a");
+    g_system = &platform::SystemRegistry();
+    g_dialogs = &Backend();
+    g_buttonEnabledAtQuery.clear();
+    platform::RegistryBackend recording = *g_system;
+    recording.queryValue = &RecordingQuery;
+    const platform::RegistryBackend* previous = platform::SetRegistryBackend(&recording);
+
+    Run<CKestroDlg>([&](HeadlessDialog& dialog) {
+        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT)); // succeeds
+        SetString(kM1Key, "BaseDir", Path("gone"));
+        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT)); // fails
+        EXPECT_EQ(dialog.Control(IDC_BUTTON_COLLECT).EnableHistory(),
+                  (std::vector<bool>{false, true, false, true}));
+        EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
+    });
+    platform::SetRegistryBackend(previous);
+    ASSERT_FALSE(g_buttonEnabledAtQuery.empty());
+    for (bool enabled : g_buttonEnabledAtQuery) {
+        EXPECT_FALSE(enabled);
+    }
+}
+
+} // namespace
+} // namespace kestro_test

@@ -1,0 +1,182 @@
+#include "tests/ui/collector_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "platform/shell_open.h"
+#include "platform/text.h"
+#include "platform/window_types.h"
+#include "tests/ui/dialog_templates.h"
+#include "ui/resources/resource.h"
+
+namespace fs = std::filesystem;
+
+namespace kestro_test {
+
+std::u16string U16(const std::string& utf8) {
+    return platform::FromUtf8(utf8);
+}
+
+std::string U8(const std::u16string& text) {
+    return platform::ToUtf8(text);
+}
+
+namespace {
+
+std::string TestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+std::string RegistryString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+CollectorFixture::CollectorFixture() : backend_(&FindDialogTemplate) {}
+
+void CollectorFixture::SetUp() {
+    const char* scratch = std::getenv("KESTRO_TEST_TMP");
+    const fs::path base = scratch != nullptr ? fs::path(scratch) : fs::temp_directory_path();
+    root_ = (base / "ui" / TestName()).string();
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    desktop_ = MakeFolder("Desktop");
+    registryFile_ = Path("registry.reg");
+    WriteRegistry();
+    ::setenv("KESTRO_REGISTRY", registryFile_.c_str(), 1);
+    ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
+    scope_ = std::make_unique<platform::ScopedDialogBackend>(backend_);
+    platform::SetShellOpener([this](const std::u16string& path) { opened_.push_back(path); });
+}
+
+void CollectorFixture::TearDown() {
+    platform::SetShellOpener(nullptr);
+    scope_.reset();
+    ::unsetenv("KESTRO_REGISTRY");
+    ::unsetenv("XDG_DESKTOP_DIR");
+}
+
+void CollectorFixture::UseDesktop(const std::string& folder) {
+    desktop_ = folder;
+    ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
+}
+
+void CollectorFixture::AddKey(const std::string& keyPath) {
+    if (keys_.find(keyPath) == keys_.end()) {
+        keyOrder_.push_back(keyPath);
+        keys_[keyPath];
+    }
+    WriteRegistry();
+}
+
+void CollectorFixture::SetString(const std::string& keyPath, const std::string& name,
+                                 const std::string& value) {
+    SetRaw(keyPath, name, RegistryString(value));
+}
+
+void CollectorFixture::SetRaw(const std::string& keyPath, const std::string& name,
+                              const std::string& data) {
+    AddKey(keyPath);
+    keys_[keyPath][name] = data;
+    WriteRegistry();
+}
+
+void CollectorFixture::WriteRegistry() {
+    std::ofstream out(registryFile_, std::ios::binary | std::ios::trunc);
+    out << "Windows Registry Editor Version 5.00\r\n";
+    for (const std::string& key : keyOrder_) {
+        out << "\r\n[HKEY_LOCAL_MACHINE\\" << key << "]\r\n";
+        for (const auto& [name, data] : keys_[key]) {
+            out << RegistryString(name) << "=" << data << "\r\n";
+        }
+    }
+}
+
+void CollectorFixture::ResetRegistry() {
+    keys_.clear();
+    keyOrder_.clear();
+    WriteRegistry();
+}
+
+void CollectorFixture::DamageRegistry() {
+    std::ofstream out(registryFile_, std::ios::binary | std::ios::trunc);
+    out << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\r\n"
+        << "\"BaseDir\"=dword:zz\r\n";
+}
+
+std::string CollectorFixture::RegistryText() const {
+    std::ifstream in(registryFile_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CollectorFixture::Path(const std::string& relative) const {
+    return (fs::path(root_) / relative).string();
+}
+
+std::string CollectorFixture::MakeFolder(const std::string& relative) {
+    const std::string path = Path(relative);
+    fs::create_directories(path);
+    return path;
+}
+
+void CollectorFixture::WriteFile(const std::string& relative, const std::string& content) {
+    const fs::path path = Path(relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::vector<std::pair<std::string, bool>>
+CollectorFixture::ListErl(const std::string& folder) const {
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".erl") == 0) {
+            entries.emplace_back(name, entry.is_directory());
+        }
+    }
+    return entries;
+}
+
+std::vector<std::u16string> CollectorFixture::Log(HeadlessDialog& dialog) {
+    return dialog.Control(IDC_LIST_LOG).Lines();
+}
+
+// A copy of the archive as it is now (a later run may replace it), and beside it a list of what it
+// must hold: a name and the content in hex per line. check_dialog_archives.py reads them back with
+// the independent readers.
+void CollectorFixture::ExpectArchive(
+    const std::string& archive, const std::vector<std::pair<std::string, std::string>>& entries) {
+    const std::string kept = Path("kept-" + std::to_string(archivesExpected_++));
+    fs::copy_file(archive, kept + ".zip", fs::copy_options::overwrite_existing);
+    std::ofstream out(kept + ".expected", std::ios::binary | std::ios::trunc);
+    for (const auto& [name, content] : entries) {
+        out << name << "\t";
+        for (unsigned char c : content) {
+            out << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(c);
+        }
+        out << "\n";
+    }
+}
+
+} // namespace kestro_test

@@ -1,0 +1,78 @@
+#pragma once
+// A world for the collector dialogs of one test: a registry file, game folders and a Desktop of
+// the test's own, the headless dialogs built from the resource script's templates, and a shell
+// that records what it was asked to open.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_dialog_backend.h"
+
+namespace kestro_test {
+
+using platform::headless::HeadlessDialog;
+
+class CollectorFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- The registry (a file in the test's folder, rewritten on every change).
+    // Sets a string value; the key is created with it.
+    void SetString(const std::string& keyPath, const std::string& name, const std::string& value);
+    // Any value in the file's notation, e.g. "dword:00000001".
+    void SetRaw(const std::string& keyPath, const std::string& name, const std::string& data);
+    void AddKey(const std::string& keyPath);
+    void DamageRegistry();
+    // Back to a registry without keys.
+    void ResetRegistry();
+    std::string RegistryText() const;
+
+    // --- Files, below the test's folder.
+    std::string Path(const std::string& relative) const;
+    std::string MakeFolder(const std::string& relative);
+    void WriteFile(const std::string& relative, const std::string& content);
+    std::string Desktop() const { return desktop_; }
+    void UseDesktop(const std::string& folder);
+    // The entries of a folder matching "*.erl", in the order the file system lists them.
+    std::vector<std::pair<std::string, bool>> ListErl(const std::string& folder) const;
+
+    // --- The dialogs. Runs the dialog of class D modally; `user` acts while it is shown.
+    template <class D> void Run(const std::function<void(HeadlessDialog&)>& user) {
+        backend_.SetUser(user);
+        D dialog;
+        dialog.DoModal();
+    }
+    static std::vector<std::u16string> Log(HeadlessDialog& dialog);
+    platform::headless::HeadlessDialogBackend& Backend() { return backend_; }
+    const std::vector<std::u16string>& Opened() const { return opened_; }
+
+    // Leaves `archive` for the black-box readers, which must find `entries` (name, content) in it,
+    // in this order.
+    void ExpectArchive(const std::string& archive,
+                       const std::vector<std::pair<std::string, std::string>>& entries);
+
+private:
+    void WriteRegistry();
+
+    std::string root_;
+    std::string desktop_;
+    std::string registryFile_;
+    std::map<std::string, std::map<std::string, std::string>> keys_; // path -> name -> data
+    std::vector<std::string> keyOrder_;
+    platform::headless::HeadlessDialogBackend backend_;
+    std::unique_ptr<platform::ScopedDialogBackend> scope_;
+    std::vector<std::u16string> opened_;
+    int archivesExpected_ = 0;
+
+public:
+    CollectorFixture();
+};
+
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& text);
+
+} // namespace kestro_test
