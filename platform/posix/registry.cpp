@@ -156,7 +156,10 @@ RegistryResult QueryValue(RegistryHandle key, const std::u16string& valueName, u
         return status;
     if (store::RootName(key).empty()) {
         const std::lock_guard<std::mutex> guard(lock);
-        if ((openKeys[key].access & kKeyQueryValue) == 0)
+        const auto found = openKeys.find(key);
+        if (found == openKeys.end())
+            return kRegistryInvalidHandle;
+        if ((found->second.access & kKeyQueryValue) == 0)
             return kRegistryAccessDenied;
     }
     std::string file;
