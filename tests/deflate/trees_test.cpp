@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include "tests/deflate/deflate_harness.h"
 #include "tests/deflate/stream_trace.h"
 #include "zip/deflate/deflate.h"
+#include "zip/deflate/trees_internal.h"
 
 namespace zd = zip::deflate;
 using deflate_test::Bytes;
@@ -111,6 +113,67 @@ TEST(Trees, StoredOnlyWhenItsLengthPlusFourIsNotAboveTheBetterCode) {
         EXPECT_EQ(trace.blocks[0].type == 0, in_window);
         EXPECT_EQ(w.state->error, nullptr);
     }
+}
+
+// The byte costs of the fixed and the dynamic coding of a block, as the block output sees them.
+struct Costs {
+    std::uint32_t dynamic, fixed;
+};
+
+Costs CostsOf(const Bytes& literals) {
+    BlockWriter w;
+    for (std::uint8_t byte : literals) {
+        w.Literal(byte);
+    }
+    zd::BlockTally& tally = w.state->tally;
+    zd::ct_make_tree(w.state.get(), &tally.lit_desc);
+    zd::ct_make_tree(w.state.get(), &tally.dist_desc);
+    zd::ct_make_len_tree(w.state.get());
+    return {(tally.dyn_bits + 3 + 7) >> 3, (tally.fixed_bits + 3 + 7) >> 3};
+}
+
+TEST(Trees, BlockKindFollowsTheCostsWithFixedWinningTiesAndStoredOnlyWhenNotDearer) {
+    std::mt19937 rng(20240);
+    int ties = 0;
+    int stored = 0;
+    int dynamic = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int alphabet = 1 + static_cast<int>(rng() % 24);
+        const int count = 1 + static_cast<int>(rng() % 160);
+        const int base = static_cast<int>(rng() % 200);
+        Bytes literals;
+        for (int i = 0; i < count; ++i) {
+            // Skewed: low symbols of the alphabet are far more frequent.
+            const int pick = static_cast<int>((rng() % alphabet) * (rng() % alphabet) / alphabet);
+            literals.push_back(static_cast<std::uint8_t>(base + pick));
+        }
+        const Costs costs = CostsOf(literals);
+        const std::uint32_t best = std::min(costs.dynamic, costs.fixed);
+        const int expected = literals.size() + 4 <= best ? 0 : costs.fixed <= costs.dynamic ? 1 : 2;
+
+        BlockWriter w;
+        for (std::uint8_t byte : literals) {
+            w.Literal(byte);
+        }
+        const std::uint32_t size = zd::ct_end_block(
+            w.state.get(), literals.data(), static_cast<std::uint32_t>(literals.size()), true);
+        const auto trace = deflate_test::TraceStream(w.out);
+        ASSERT_TRUE(trace.ok) << trace.error;
+        ASSERT_EQ(trace.output, literals);
+        ASSERT_EQ(trace.blocks[0].type, expected)
+            << "trial " << trial << ": dynamic " << costs.dynamic << ", fixed " << costs.fixed;
+        ASSERT_EQ(size, w.out.size());
+        if (expected != 0) {
+            EXPECT_EQ(size, best) << "the cost estimate is the block's real size";
+        }
+        ties += expected != 0 && costs.fixed == costs.dynamic;
+        stored += expected == 0;
+        dynamic += expected == 2;
+    }
+    // The cases above must really have been met.
+    EXPECT_GT(ties, 0);
+    EXPECT_GT(stored, 0);
+    EXPECT_GT(dynamic, 0);
 }
 
 TEST(Trees, TextGuessLooksAtTheFirstBlockOnlyWhenAsked) {

@@ -1,0 +1,100 @@
+// The compressor allocates nothing: the state is made once and every entry reuses it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "tests/deflate/deflate_harness.h"
+#include "zip/deflate/deflate.h"
+
+// Counting replacements of the global allocation functions. GCC cannot see that the replaced
+// operator new is malloc, hence the warning is turned off for this file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting) {
+        ++g_allocations;
+    }
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace zd = zip::deflate;
+
+struct Fixed {
+    const deflate_test::Bytes* input;
+    std::size_t offset;
+    std::uint8_t* out;
+    std::size_t out_size;
+};
+
+std::uint32_t Read(zd::CompressorState* s, std::uint8_t* dest, std::uint32_t max) {
+    auto* f = static_cast<Fixed*>(s->writer);
+    const std::size_t n = std::min<std::size_t>(max, f->input->size() - f->offset);
+    if (n != 0) {
+        std::memcpy(dest, f->input->data() + f->offset, n);
+    }
+    f->offset += n;
+    return static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count) {
+    auto* f = static_cast<Fixed*>(writer);
+    std::memcpy(f->out + f->out_size, data, *count);
+    f->out_size += *count;
+    const std::uint32_t n = *count;
+    *count = 0;
+    return n;
+}
+
+TEST(Allocation, CompressingAllocatesNothing) {
+    const deflate_test::Bytes inputs[] = {
+        deflate_test::TextLike(300000, 1), deflate_test::RandomBytes(100000, 2), {}};
+    auto state = std::make_unique<zd::CompressorState>();
+    deflate_test::Bytes buffer(16384);
+    deflate_test::Bytes out(400000);
+    for (const auto& input : inputs) {
+        for (int level = 1; level <= 8; ++level) {
+            Fixed f{&input, 0, out.data(), 0};
+            std::uint16_t flags = 0;
+            std::uint16_t attributes = 0xFFFF;
+            zd::CompressorState* s = state.get();
+            s->error = nullptr;
+            s->writer = &f;
+            s->read_input = Read;
+            s->flush_output = Flush;
+            s->level = level;
+            g_allocations = 0;
+            g_counting = true;
+            zd::bits_init(s, buffer.data(), 16384, true);
+            zd::ct_init(s, &attributes);
+            zd::window_init(s, level, &flags);
+            const std::uint32_t size = zd::deflate_run(s);
+            g_counting = false;
+            EXPECT_EQ(g_allocations, 0) << "level " << level;
+            EXPECT_EQ(size, f.out_size);
+            EXPECT_EQ(s->error, nullptr);
+        }
+    }
+}
+
+} // namespace
