@@ -1,0 +1,22 @@
+# The real dialogs of kestro.exe under Wine and Xvfb (Windows builds only), driven by a Windows
+# program of our own that compares the live controls with the templates of the resource script.
+set(ui_driver_templates_cpp ${CMAKE_CURRENT_BINARY_DIR}/dialog_templates.cpp)
+add_custom_command(
+    OUTPUT ${ui_driver_templates_cpp}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/generate_dialog_templates.py
+            ${PROJECT_SOURCE_DIR}/ui/resources/dialogs.rc
+            ${PROJECT_SOURCE_DIR}/ui/resources/resource.h ${ui_driver_templates_cpp}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/generate_dialog_templates.py
+            ${PROJECT_SOURCE_DIR}/ui/resources/dialogs.rc
+            ${PROJECT_SOURCE_DIR}/ui/resources/resource.h
+    COMMENT "Reading the dialog templates of dialogs.rc")
+
+add_executable(ui_dialog_driver ${CMAKE_CURRENT_SOURCE_DIR}/wine/dialog_driver.cpp
+                                ${ui_driver_templates_cpp})
+target_link_libraries(ui_dialog_driver PRIVATE kestro_options shell32 user32)
+target_link_options(ui_dialog_driver PRIVATE -mconsole -municode)
+
+kestro_add_python_test(NAME ui_wine_dialogs
+    SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/wine/wine_dialogs_test.py
+    ARGS $<TARGET_FILE:kestro> $<TARGET_FILE:ui_dialog_driver>)
+set_tests_properties(ui_wine_dialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The real collector dialogs of kestro.exe under Wine and Xvfb, driven from outside.
+
+Usage: wine_dialogs_test.py <kestro.exe> <dialog_driver.exe>
+
+The test keeps a Wine prefix of its own in the build folder, replaces its Desktop link with a
+folder (a new prefix links Desktop into the Linux home), puts the games' keys into Wine's
+registry, and runs dialog_driver.exe once with LANG=ko_KR.UTF-8 (the Korean dialog, template 102)
+and once with an English locale (template 129). The driver clicks and reads the dialog; this
+script judges what it saw, reads the archive on the Desktop back with the independent readers, and
+leaves a screenshot of each dialog after its collection in tests/ui/screenshots/ of the build.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE = os.environ["KESTRO_SOURCE_DIR"]
+BINARY = os.environ["KESTRO_BINARY_DIR"]
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+import zip_readers  # noqa: E402
+
+LOADER = os.environ.get("KESTRO_WINE_LOADER") or "/usr/lib/wine/wine64"
+WORK = os.path.join(BINARY, "tests", "ui", "wine-dialogs")
+PREFIX = os.path.join(BINARY, "tests", "ui", "wineprefix-dialogs")
+SCREENSHOTS = os.path.join(BINARY, "tests", "ui", "screenshots")
+TIMEOUT = 300
+
+KOREAN_HINT = ("바탕화면에 저장된 게임가드 ERL 파일을 수집 하신 후 저장된 파일을 1:1 문의를 통해 "
+               "등록 부탁드립니다. ")
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def reg_text(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+class Display:
+    """An Xvfb of the test's own, on a display number it picks itself."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.name = ":" + f.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=30)
+
+
+class WineDialogsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if shutil.which("Xvfb") is None or not os.path.exists(LOADER):
+            raise unittest.SkipTest("Xvfb or the Wine loader is missing")
+        cls.display = Display().__enter__()
+        cls.env = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=cls.display.name)
+        cls.env.pop("WAYLAND_DISPLAY", None)
+        if not os.path.exists(os.path.join(PREFIX, "system.reg")):
+            os.makedirs(PREFIX, exist_ok=True)
+            cls.wine("wineboot", "-i")
+        cls.desktop = cls.own_desktop()
+        shutil.rmtree(WORK, ignore_errors=True)
+        os.makedirs(WORK)
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server_wait()
+        cls.display.__exit__(None, None, None)
+
+    @classmethod
+    def wine(cls, *args, env=None):
+        return subprocess.run([LOADER, *args], env=env or cls.env, capture_output=True,
+                              timeout=TIMEOUT)
+
+    @classmethod
+    def server_wait(cls):
+        server = os.path.join(os.path.dirname(LOADER), "wineserver")
+        subprocess.run([server if os.path.exists(server) else "wineserver", "-w"], env=cls.env,
+                       timeout=TIMEOUT)
+
+    @classmethod
+    def own_desktop(cls):
+        users = os.path.join(PREFIX, "drive_c", "users")
+        for user in os.listdir(users):
+            desktop = os.path.join(users, user, "Desktop")
+            if os.path.islink(desktop) or (os.path.exists(desktop) and user != "Public"):
+                if os.path.islink(desktop):
+                    os.unlink(desktop)
+                shutil.rmtree(desktop, ignore_errors=True)
+                os.makedirs(desktop)
+                return desktop
+        raise AssertionError(f"no user Desktop in {users}")
+
+    def import_registry(self, values, deleted=()):
+        lines = ["Windows Registry Editor Version 5.00", ""]
+        for key in deleted:
+            lines += [f"[-HKEY_LOCAL_MACHINE\\{key}]", ""]
+        for key, folder in values.items():
+            lines += [f"[HKEY_LOCAL_MACHINE\\{key}]", f'"BaseDir"={reg_text(windows_path(folder))}',
+                      ""]
+        path = os.path.join(WORK, "keys.reg")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\r\n".join(lines))
+        done = self.wine("reg", "import", windows_path(path))
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+    def make_files(self, folder, files):
+        os.makedirs(folder, exist_ok=True)
+        for name, content in files.items():
+            if content is None:
+                os.makedirs(os.path.join(folder, name), exist_ok=True)
+            else:
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(content)
+
+    def drive(self, scenario, lang):
+        """Runs the driver, takes the screenshot when it asks, returns its lines by name."""
+        handshake = os.path.join(WORK, "handshake-" + scenario)
+        os.makedirs(handshake)
+        env = dict(self.env, LANG=lang, LC_ALL=lang)
+        driver = subprocess.Popen([LOADER, DRIVER, windows_path(KESTRO), windows_path(handshake),
+                                   scenario], env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE)
+        deadline = time.time() + TIMEOUT
+        while not os.path.exists(os.path.join(handshake, "ready")):
+            if driver.poll() is not None or time.time() > deadline:
+                break
+            time.sleep(0.2)
+        if os.path.exists(os.path.join(handshake, "ready")):
+            time.sleep(1)  # let the dialog repaint after the last click
+            shot = os.path.join(SCREENSHOTS, f"dialog-{scenario}.png")
+            subprocess.run(["import", "-display", self.display.name, "-window", "root", shot],
+                           timeout=120, check=False)
+            open(os.path.join(handshake, "go"), "w").close()
+        out, err = driver.communicate(timeout=TIMEOUT)
+        self.assertEqual(driver.returncode, 0, err.decode(errors="replace"))
+        seen = {}
+        for line in out.decode("utf-8").replace("\r", "").splitlines():
+            name, _, value = line.partition("\t")
+            seen.setdefault(name, []).append(value)
+        self.assertNotIn("error", seen)
+        return seen
+
+    def check_controls(self, seen, template, count, appwindow):
+        self.assertEqual(seen["template"], [str(template)])
+        self.assertEqual(seen["caption"], ["Kestro"])
+        self.assertEqual(seen["appwindow"], [appwindow])
+        self.assertEqual(seen["minimizebox"], ["no"])
+        bad = [c for c in seen["control"] if not c.endswith(" ok")]
+        self.assertEqual(bad, [], "live controls differ from the template:\n" + "\n".join(bad))
+        self.assertEqual(seen["controls"], [f"{count} of {count}"])
+        self.assertEqual(seen["hint.readonly"], ["yes"])
+        self.assertEqual(seen["initial.count"], ["0"])
+        self.assertEqual(seen["exit"] != ["still running"], True)
+
+    def check_collection(self, seen, lines, folder, archive_name, saved_format):
+        """The collection's log, the numbering and the archive read back."""
+        log = seen["collect.line"]
+        self.assertEqual(seen["collect.count"], [str(len(log))])
+        pattern = windows_path(folder) + "\\*.erl"
+        self.assertEqual(log[0], lines["path"] % pattern)
+        self.assertEqual(log[1], lines["start"])
+        numbered = log[2:-2]
+        names = [line.split(": ", 1)[1] for line in numbered]
+        self.assertEqual(numbered, [f"  {i}: {name}" for i, name in enumerate(names)])
+        files = {name for name in os.listdir(folder)
+                 if name.endswith(".erl") and os.path.isfile(os.path.join(folder, name))}
+        self.assertEqual(sorted(names), sorted(files))
+        self.assertEqual(log[-2], lines["end"])
+        desktop = seen["desktop"][0]
+        self.assertEqual(log[-1], saved_format % (desktop + "\\" + archive_name))
+        archive = os.path.join(self.desktop, archive_name)
+        expected = []
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                expected.append((name, f.read()))
+        zip_readers.check_archive(archive, expected)
+
+    def test_korean_dialog(self):
+        install = os.path.join(WORK, "games", "m1")
+        folder = os.path.join(install, "bin64", "GameGuard")
+        self.make_files(folder, {"a.erl": b"first log\r\n" * 50, "x.erl": None,
+                                 "게임.erl": "한국어 로그\r\n".encode("utf-8") * 20,
+                                 "b.erl": bytes(range(256)) * 8, "notes.txt": b"not collected"})
+        self.import_registry({"Software\\WOW6432Node\\dunmel\\M1RMST_KOR": install},
+                             deleted=["Software\\WOW6432Node\\dunmel\\TKT"])
+        seen = self.drive("korean", "ko_KR.UTF-8")
+        self.check_controls(seen, 102, 20, "yes")
+        self.assertEqual(seen["hint"], [KOREAN_HINT])
+        self.assertEqual((seen["start.checked"], seen["start.disabled"]), (["1006 1018"], [""]))
+        self.assertEqual((seen["m2m.checked"], seen["m2m.disabled"]), (["1017 1019"], [""]))
+        self.assertEqual((seen["morwyn2.checked"], seen["morwyn2.disabled"]),
+                         (["1007 1018"], ["1019"]))
+        self.assertEqual(seen["open.line"], [
+            "Not found: HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\dunmel\\TKT\\BaseDir",
+            "선택하신 게임의 폴더를 찾지 못하였습니다."])
+        self.assertEqual((seen["collected.checked"], seen["collected.disabled"]),
+                         (["1006 1019"], [""]))
+        self.check_collection(seen, {"path": "ERL경로 -> %s", "start": "수집 시작",
+                                     "end": "수집 종료"},
+                              folder, "MorwynRemaster_x64_erl.zip", "%s 에 저장되었습니다.")
+
+    def test_english_dialog(self):
+        install = os.path.join(WORK, "games", "tw")
+        folder = os.path.join(install, "bin", "GameGuard")
+        self.make_files(folder, {"npgl.erl": b"Taiwan log\r\n" * 30, "npsc.erl": b"x" * 5000})
+        self.import_registry({"Software\\Tesquall\\TWEMF22": install})
+        seen = self.drive("english", "en_US.UTF-8")
+        self.check_controls(seen, 129, 6, "no")
+        self.assertEqual(seen["hint"][0].startswith(
+            "By collecting the GameGuard ERL Files, please sent to "), True)
+        self.assertEqual(seen["start.checked"], ["1010"])
+        self.assertEqual((seen["collected.checked"], seen["collected.disabled"]), (["1010"], [""]))
+        self.check_collection(seen, {"path": "ERL -> %s", "start": "Start collection...",
+                                     "end": "End collection."},
+                              folder, "EMF_TW_erl.zip", "%s saved.")
+
+
+if __name__ == "__main__":
+    DRIVER = windows_path(sys.argv[2])
+    KESTRO = sys.argv[1]
+    sys.argv[1:3] = []
+    unittest.main()
