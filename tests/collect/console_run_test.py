@@ -60,6 +60,14 @@ def erl_names_in_search_order(folder):
             if name.lower().endswith(".erl") and not os.path.isdir(os.path.join(folder, name))]
 
 
+def setUpModule():
+    BUILD.start()
+
+
+def tearDownModule():
+    BUILD.stop()
+
+
 class ConsoleRun(unittest.TestCase):
     def setUp(self):
         self.root = os.path.join(SCRATCH, self.id().rsplit(".", 1)[-1])
@@ -95,13 +103,14 @@ class ConsoleRun(unittest.TestCase):
 
     def assertArchive(self, path, files, order=None):
         """The archive holds exactly `files`; in `order` when given, else natively in the order
-        of the search, under Wine in any order."""
+        of the search, under Wine in any order (Wine lists folders in an order of its own)."""
         if order is None and isinstance(BUILD, NativeBuild):
             order = erl_names_in_search_order(self.guard)
-        if order is not None:
-            zip_readers.check_archive(path, [(name, files[name]) for name in order])
-        else:
-            zip_readers.check_archive(path, files, ordered=False)
+        if order is None:
+            names = self.archive_names(path)
+            self.assertEqual(sorted(names), sorted(files))
+            order = names
+        zip_readers.check_archive(path, [(name, files[name]) for name in order])
 
     def archive_names(self, path):
         import zipfile

@@ -11,6 +11,7 @@ WineBuild: the Windows program under Wine, with the keys written into the prefix
 import contextlib
 import os
 import subprocess
+import time
 
 GAME_KEY = r"Software\WOW6432Node\Orlenfar\EmF"  # EMF_USA: no dialog uses this key
 GAME_CODE = "EMF_USA"
@@ -80,6 +81,12 @@ class NativeBuild:
             f.write("Windows Registry Editor Version 5.00\n\n"
                     f"[HKEY_LOCAL_MACHINE\\{GAME_KEY}]\n{value_line}\n")
 
+    def start(self):
+        pass
+
+    def stop(self):
+        pass
+
     @contextlib.contextmanager
     def held_open(self, path):
         raise NotImplementedError("only Windows refuses to share an open file")
@@ -113,6 +120,21 @@ class WineBuild:
         self.wine = os.environ["KESTRO_WINE"]
         # Korean file names reach Windows intact only under a Korean locale that exists.
         self.env = dict(os.environ, LANG="ko_KR.UTF-8", LC_ALL="ko_KR.UTF-8")
+        self.keep_alive_file = os.path.join(scratch, "keep-alive")
+        self.keep_alive = None
+
+    def start(self):
+        """Keeps one client of the prefix's Wine server running through all cases, so that the
+        server and its services start once instead of for every run."""
+        with open(self.keep_alive_file, "wb"):
+            pass
+        self.keep_alive = self.held_open(self.keep_alive_file)
+        self.keep_alive.__enter__()
+
+    def stop(self):
+        if self.keep_alive is not None:
+            self.keep_alive.__exit__(None, None, None)
+            self.keep_alive = None
 
     def path(self, path):
         return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -170,15 +192,21 @@ class WineBuild:
 
     @contextlib.contextmanager
     def held_open(self, path):
-        holder = subprocess.Popen([self.wine, self.path(self.hold_open), self.path(path)],
-                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        marker = path + ".held"
+        holder = subprocess.Popen([self.wine, self.path(self.hold_open), self.path(path),
+                                   self.path(marker)],
+                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
         try:
-            line = holder.stdout.readline().decode("utf-8", "replace")
-            if line.strip() != "held":
-                raise AssertionError(f"hold_open did not hold {path}: {line!r} "
-                                     f"{holder.stderr.read().decode('utf-8', 'replace')}")
+            deadline = time.monotonic() + RUN_TIMEOUT
+            while not os.path.exists(marker):
+                if holder.poll() is not None or time.monotonic() > deadline:
+                    raise AssertionError(f"hold_open did not hold {path}: "
+                                         f"{holder.stderr.read().decode('utf-8', 'replace')}")
+                time.sleep(0.05)
+            os.remove(marker)
             yield
         finally:
             holder.stdin.close()
             holder.wait(timeout=RUN_TIMEOUT)
+            holder.stderr.close()
