@@ -54,28 +54,36 @@ def _check_zipfile(path, pairs, ordered):
             remaining.pop(match)
 
 
+def _raw_entry_data(path, f, info):
+    """The entry's bytes as the local header places them, inflated with zlib for Deflate."""
+    f.seek(info.header_offset)
+    fields = _LOCAL_HEADER.unpack(f.read(_LOCAL_HEADER.size))
+    if fields[0] != 0x04034B50:
+        _fail(path, "zlib", f"no local header at {info.header_offset}")
+    f.seek(fields[9] + fields[10], os.SEEK_CUR)
+    raw = f.read(info.compress_size)
+    if info.compress_type == zipfile.ZIP_STORED:
+        return raw
+    if info.compress_type != zipfile.ZIP_DEFLATED:
+        _fail(path, "zlib", f"{info.filename!r}: method {info.compress_type}")
+    d = zlib.decompressobj(-15)
+    out = d.decompress(raw) + d.flush()
+    if not d.eof or d.unused_data:
+        _fail(path, "zlib", f"{info.filename!r}: stream incomplete or with trailing bytes")
+    return out
+
+
 def _check_raw_inflate(path, pairs):
     """Inflates each Deflate entry's raw data with zlib, apart from zipfile's own decoder."""
+    remaining = list(pairs)
     with zipfile.ZipFile(path) as archive, open(path, "rb") as f:
-        for info, (_, data) in zip(archive.infolist(), pairs):
-            f.seek(info.header_offset)
-            fields = _LOCAL_HEADER.unpack(f.read(_LOCAL_HEADER.size))
-            if fields[0] != 0x04034B50:
-                _fail(path, "zlib", f"no local header at {info.header_offset}")
-            f.seek(fields[9] + fields[10], os.SEEK_CUR)
-            raw = f.read(info.compress_size)
-            if info.compress_type == zipfile.ZIP_DEFLATED:
-                d = zlib.decompressobj(-15)
-                out = d.decompress(raw) + d.flush()
-                if not d.eof or d.unused_data:
-                    _fail(path, "zlib", f"{info.filename!r}: stream incomplete or with trailing "
-                                        "bytes")
-            elif info.compress_type == zipfile.ZIP_STORED:
-                out = raw
-            else:
-                _fail(path, "zlib", f"{info.filename!r}: method {info.compress_type}")
-            if out != data:
+        for info in archive.infolist():
+            out = _raw_entry_data(path, f, info)
+            match = next((i for i, (n, d) in enumerate(remaining)
+                          if n == info.filename and d == out), None)
+            if match is None:
                 _fail(path, "zlib", f"{info.filename!r}: data differs")
+            remaining.pop(match)
 
 
 def _check_7z(path):
@@ -98,15 +106,18 @@ def _check_bsdtar(path, pairs, ordered):
         extract = _run(["bsdtar", "-xf", path, "-C", folder])
         if extract.returncode != 0:
             _fail(path, "bsdtar -xf", extract.stderr.decode("utf-8", "replace"))
-        # A repeated name leaves its last entry on disk.
-        final = dict(pairs)
-        for name, data in final.items():
+        # A repeated name leaves its last entry on disk; unordered, any of them may be last.
+        candidates = {}
+        for name, data in pairs:
+            candidates.setdefault(name, []).append(data)
+        for name, datas in candidates.items():
             target = os.path.join(folder, name)
             if not os.path.isfile(target):
                 _fail(path, "bsdtar -xf", f"{name!r} was not extracted")
             with open(target, "rb") as f:
-                if f.read() != data:
-                    _fail(path, "bsdtar -xf", f"{name!r}: extracted data differs")
+                data = f.read()
+            if data != datas[-1] and (ordered or data not in datas):
+                _fail(path, "bsdtar -xf", f"{name!r}: extracted data differs")
 
 
 def check_archive(path, expected, ordered=True):

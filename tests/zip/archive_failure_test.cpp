@@ -202,6 +202,7 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
         EXPECT_EQ(writer.Close(), c.close);
         if (c.close != zip::ArchiveOk) {
             ziptest::RemoveFile(archivePath);
+            ziptest::RemoveFile(archivePath + u".json");
             continue;
         }
         ExpectedEntries expected = {{"a.erl", sources[0].data}};
