@@ -120,11 +120,21 @@ def _check_bsdtar(path, pairs, ordered):
                 _fail(path, "bsdtar -xf", f"{name!r}: extracted data differs")
 
 
+def _reader(path, name, check, *args):
+    """Runs one reader; whatever it raises becomes an AssertionError that names it."""
+    try:
+        check(path, *args)
+    except AssertionError:
+        raise
+    except Exception as error:  # a reader's own complaint about the archive
+        _fail(path, name, f"{type(error).__name__}: {error}")
+
+
 def check_archive(path, expected, ordered=True):
     """Checks the archive at `path` with every reader; raises AssertionError on any difference."""
     pairs = _pairs(expected)
     path = os.fspath(path)
-    _check_zipfile(path, pairs, ordered)
-    _check_raw_inflate(path, pairs)
-    _check_7z(path)
-    _check_bsdtar(path, pairs, ordered)
+    _reader(path, "zipfile", _check_zipfile, pairs, ordered)
+    _reader(path, "zlib", _check_raw_inflate, pairs)
+    _reader(path, "7z t", _check_7z)
+    _reader(path, "bsdtar", _check_bsdtar, pairs, ordered)
