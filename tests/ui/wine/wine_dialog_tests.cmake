@@ -18,5 +18,5 @@ target_link_options(ui_dialog_driver PRIVATE -mconsole -municode)
 
 kestro_add_python_test(NAME ui_wine_dialogs
     SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/wine/wine_dialogs_test.py
-    ARGS $<TARGET_FILE:kestro> $<TARGET_FILE:ui_dialog_driver>)
+    ARGS $<TARGET_FILE:kestro> $<TARGET_FILE:ui_dialog_driver> ${KESTRO_SUPPORT_MAILBOX})
 set_tests_properties(ui_wine_dialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)

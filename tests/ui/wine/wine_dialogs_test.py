@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real collector dialogs of kestro.exe under Wine and Xvfb, driven from outside.
 
-Usage: wine_dialogs_test.py <kestro.exe> <dialog_driver.exe>
+Usage: wine_dialogs_test.py <kestro.exe> <dialog_driver.exe> <support mailbox>
 
 The test keeps a Wine prefix of its own in the build folder, replaces its Desktop link with a
 folder (a new prefix links Desktop into the Linux home), puts the games' keys into Wine's
@@ -221,8 +221,8 @@ class WineDialogsTest(unittest.TestCase):
         self.import_registry({"Software\\Tesquall\\TWEMF22": install})
         seen = self.drive("english", "en_US.UTF-8")
         self.check_controls(seen, 129, 6, "no")
-        self.assertEqual(seen["hint"][0].startswith(
-            "By collecting the GameGuard ERL Files, please sent to "), True)
+        self.assertEqual(seen["hint"],
+                         ["By collecting the GameGuard ERL Files, please sent to " + MAILBOX])
         self.assertEqual(seen["start.checked"], ["1010"])
         self.assertEqual((seen["collected.checked"], seen["collected.disabled"]), (["1010"], [""]))
         self.check_collection(seen, {"path": "ERL -> %s", "start": "Start collection...",
@@ -233,5 +233,6 @@ class WineDialogsTest(unittest.TestCase):
 if __name__ == "__main__":
     DRIVER = windows_path(sys.argv[2])
     KESTRO = sys.argv[1]
-    sys.argv[1:3] = []
+    MAILBOX = sys.argv[3]
+    sys.argv[1:4] = []
     unittest.main()
