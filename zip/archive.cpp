@@ -24,6 +24,9 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
     if (handle->kind != kArchiveHandleKind) {
         return ArchiveWrongHandle;
     }
+    if (!handle->writer) {
+        return ArchiveBadArgument;
+    }
     return handle->writer->Add(sourcePath, entryName);
 }
 
@@ -33,6 +36,9 @@ ArchiveResult CloseArchive(ArchiveHandle* handle) {
     }
     if (handle->kind != kArchiveHandleKind) {
         return ArchiveWrongHandle;
+    }
+    if (!handle->writer) {
+        return ArchiveBadArgument;
     }
     const ArchiveResult result = handle->writer->Close();
     delete handle;

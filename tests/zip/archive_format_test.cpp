@@ -239,6 +239,12 @@ TEST(ArchiveHandle, NullHandleCallsReturnBadArgumentAndTouchNothing) {
     EXPECT_EQ(zip::CloseArchive(nullptr), 0x10000u);
 }
 
+TEST(ArchiveHandle, HandleWithoutWriterIsABadArgument) {
+    zip::ArchiveHandle empty;
+    EXPECT_EQ(zip::AddArchiveEntry(&empty, u"a.erl", u"x"), zip::ArchiveBadArgument);
+    EXPECT_EQ(zip::CloseArchive(&empty), zip::ArchiveBadArgument);
+}
+
 TEST(ArchiveHandle, HandleOfAnotherKindIsRefused) {
     zip::ArchiveHandle other;
     other.kind = 1;
