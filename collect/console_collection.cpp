@@ -90,10 +90,17 @@ std::int32_t Collect(const std::optional<std::u16string>& archivePath,
 
     PathBuffer folder = {};
     ReadInstallFolder(*game, baseFolder, folder);
-    platform::AppendPath(folder, platform::Widen(game->subfolder).c_str());
+    // A join that does not fit leaves an empty path, and searching that would collect whatever
+    // logs lie in the current directory: a folder too long to search is a folder not found.
+    const std::u16string installFolder = folder;
+    if (!platform::AppendPath(folder, platform::Widen(game->subfolder).c_str())) {
+        throw PathNotFoundException(installFolder, collect::kExitNoLogs);
+    }
     PathBuffer pattern = {};
     platform::CopyBounded(pattern, folder);
-    platform::AppendPath(pattern, u"*.erl");
+    if (!platform::AppendPath(pattern, u"*.erl")) {
+        throw PathNotFoundException(folder, collect::kExitNoLogs);
+    }
 
     auto search = std::make_unique<platform::FolderSearch>(pattern);
     if (!search->Valid()) {

@@ -56,12 +56,18 @@ void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts&
     RegistryKey key(platform::kHkeyLocalMachine, request.registryKey, false, 0);
     char16_t folder[platform::kMaxPath];
     platform::CopyBounded(folder, key.ReadString(u"BaseDir"));
-    if (request.subfolder != nullptr) {
-        platform::AppendPath(folder, platform::Widen(request.subfolder).c_str());
+    // A join that does not fit leaves an empty path, and searching that would collect whatever
+    // logs lie in the current directory: a folder too long to search is a folder not found.
+    const std::u16string installFolder = folder;
+    if (request.subfolder != nullptr &&
+        !platform::AppendPath(folder, platform::Widen(request.subfolder).c_str())) {
+        throw PathNotFoundException(installFolder, 0);
     }
     char16_t pattern[platform::kMaxPath];
     platform::CopyBounded(pattern, folder);
-    platform::AppendPath(pattern, u"*.erl");
+    if (!platform::AppendPath(pattern, u"*.erl")) {
+        throw PathNotFoundException(folder, 0);
+    }
 
     // A missing folder and a folder without a match look the same to the search, and neither
     // gets an archive.

@@ -212,6 +212,14 @@ class ConsoleRun(unittest.TestCase):
                 with open(out, "rb") as f:
                     self.assertEqual(f.read(), b"old archive")
 
+    def test_install_folder_too_long_to_search_is_not_found_rather_than_the_current_one(self):
+        # The joined folder would not fit the 260-unit buffer; the run must not fall back to
+        # searching the current directory and pack whatever logs lie there.
+        write(os.path.join(self.work, "stray.erl"), b"not this game's log")
+        too_long = BUILD.path(os.path.join(self.install, "d" * 250))
+        self.assertExit(self.run_program(basedir=too_long), 1002)
+        self.assertEqual(os.listdir(self.work), ["stray.erl"])
+
     def test_registry_without_a_string_base_dir_fails_with_2001(self):
         self.make_logs(["a.erl"])
         cases = {

@@ -169,6 +169,9 @@ TEST_F(CollectCommandTest, FailuresBeforeTheArchiveLogTheExceptionAndTheFailureL
     };
     const std::string valueName = std::string("HKEY_LOCAL_MACHINE\\") + kM1Key + "\\BaseDir";
     const std::string folder = Path("games/m1/bin32/GameGuard");
+    // Joined with its subfolder it no longer fits a path buffer; the search must not fall back to
+    // the current directory.
+    const std::string tooLong = Path("games/") + std::string(250 - Path("games/").size(), 'd');
     const std::vector<Case> cases = {
         {"missing key", [] {}, "Not found: " + valueName},
         {"missing value", [&] { SetString(kM1Key, "Other", "x"); }, "Not found: " + valueName},
@@ -180,6 +183,8 @@ TEST_F(CollectCommandTest, FailuresBeforeTheArchiveLogTheExceptionAndTheFailureL
          "Path not found: " + folder},
         {"missing GameGuard folder", [&] { SetString(kM1Key, "BaseDir", MakeFolder("games/m1")); },
          "Path not found: " + folder},
+        {"install folder too long to search", [&] { SetString(kM1Key, "BaseDir", tooLong); },
+         "Path not found: " + tooLong},
         {"no log file",
          [&] {
              InstallM1();
