@@ -151,9 +151,9 @@ class WineBuild:
         result = subprocess.run([self.wine, self.path(self.launcher)], cwd=cwd, env=env,
                                 capture_output=True, timeout=RUN_TIMEOUT)
         out = result.stdout.decode("utf-8", "replace")
-        for text in out.splitlines():
-            if text.startswith("exit code: "):
-                return int(text[len("exit code: "):])
+        lines = out.splitlines()
+        if result.returncode == 0 and lines and lines[-1].strip().isdigit():
+            return int(lines[-1])
         raise AssertionError(f"the launcher reported no exit code (exit {result.returncode}):\n"
                              f"{out}\n{result.stderr.decode('utf-8', 'replace')}")
 

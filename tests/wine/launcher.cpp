@@ -2,9 +2,13 @@
 // exit code as one decimal line (all 32 bits; Wine hands a Linux shell only the low 8). Its own
 // exit code is 0 when the program ran, 2 when it could not be started.
 //   launcher.exe kestro.exe -game:TKT      prints e.g. 1001
+// When the environment variable KESTRO_COMMAND_LINE is set, that text is run exactly as written
+// instead: Wine re-quotes arguments that come from a Linux shell, and how an option's value is
+// quoted is part of what the end-to-end tests exercise.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -32,8 +36,21 @@ wchar_t* RestOfCommandLine() {
 
 } // namespace
 
+// The exact command line from the environment, or empty when none is given there.
+std::wstring CommandLineFromEnvironment() {
+    const DWORD needed = ::GetEnvironmentVariableW(L"KESTRO_COMMAND_LINE", nullptr, 0);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring text(needed, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"KESTRO_COMMAND_LINE", &text[0], needed);
+    text.resize(length < needed ? length : 0);
+    return text;
+}
+
 int wmain() {
-    wchar_t* command = RestOfCommandLine();
+    std::wstring fromEnvironment = CommandLineFromEnvironment();
+    wchar_t* command = fromEnvironment.empty() ? RestOfCommandLine() : &fromEnvironment[0];
     if (*command == L'\0') {
         std::fputs("usage: launcher.exe program [arguments...]\n", stderr);
         return 2;
