@@ -16,8 +16,10 @@ ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& fil
     return handle;
 }
 
-ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
-                              std::u16string_view sourcePath) {
+namespace {
+
+// What a handle operation must refuse before it touches the writer behind the handle.
+ArchiveResult CheckHandle(const ArchiveHandle* handle) {
     if (handle == nullptr) {
         return ArchiveBadArgument;
     }
@@ -26,19 +28,25 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
     }
     if (!handle->writer) {
         return ArchiveBadArgument;
+    }
+    return ArchiveOk;
+}
+
+} // namespace
+
+ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+                              std::u16string_view sourcePath) {
+    const ArchiveResult usable = CheckHandle(handle);
+    if (usable != ArchiveOk) {
+        return usable;
     }
     return handle->writer->Add(sourcePath, entryName);
 }
 
 ArchiveResult CloseArchive(ArchiveHandle* handle) {
-    if (handle == nullptr) {
-        return ArchiveBadArgument;
-    }
-    if (handle->kind != kArchiveHandleKind) {
-        return ArchiveWrongHandle;
-    }
-    if (!handle->writer) {
-        return ArchiveBadArgument;
+    const ArchiveResult usable = CheckHandle(handle);
+    if (usable != ArchiveOk) {
+        return usable;
     }
     const ArchiveResult result = handle->writer->Close();
     delete handle;

@@ -85,20 +85,31 @@ RegistryResult Load(std::string& file, store::Document& document) {
     return result;
 }
 
-RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t, uint32_t access,
-                       RegistryHandle* result) {
-    *result = 0;
-    std::u16string path;
+// The key's full path, the store file and whether the key is there. A root key always is.
+RegistryResult LocateKey(RegistryHandle root, const std::u16string& subKey, std::u16string& path,
+                         std::string& file, bool& exists) {
     RegistryResult status = FullPath(root, subKey, path);
     if (status != kRegistryOk)
         return status;
-    std::string file;
     store::Document document;
     status = Load(file, document);
     if (status != kRegistryOk)
         return status;
     const bool isRoot = path.find(u'\\') == std::u16string::npos;
-    if (!isRoot && !store::KeyExists(document, path))
+    exists = isRoot || store::KeyExists(document, path);
+    return kRegistryOk;
+}
+
+RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t, uint32_t access,
+                       RegistryHandle* result) {
+    *result = 0;
+    std::u16string path;
+    std::string file;
+    bool exists = false;
+    const RegistryResult status = LocateKey(root, subKey, path, file, exists);
+    if (status != kRegistryOk)
+        return status;
+    if (!exists)
         return kRegistryFileNotFound;
     *result = NewHandle(path, access);
     return kRegistryOk;
@@ -108,16 +119,12 @@ RegistryResult CreateKey(RegistryHandle root, const std::u16string& subKey, uint
                          uint32_t access, RegistryHandle* result) {
     *result = 0;
     std::u16string path;
-    RegistryResult status = FullPath(root, subKey, path);
-    if (status != kRegistryOk)
-        return status;
     std::string file;
-    store::Document document;
-    status = Load(file, document);
+    bool exists = false;
+    RegistryResult status = LocateKey(root, subKey, path, file, exists);
     if (status != kRegistryOk)
         return status;
-    const bool isRoot = path.find(u'\\') == std::u16string::npos;
-    if (!isRoot && !store::KeyExists(document, path)) {
+    if (!exists) {
         std::string problem;
         status = store::AddKey(file, path, problem);
         if (status != kRegistryOk) {
