@@ -30,7 +30,10 @@ Bytes ReadFile(const char* path) {
 }
 
 struct OurCompressor {
-    OurCompressor() : state(std::make_unique<zd::CompressorState>()), buffer(16384) {}
+    // The state is left uninitialised, as a writer that allocates it with plain new would: the
+    // stream does not depend on its first contents, and zeroing 420 KB is a once-per-archive
+    // cost that would swamp small files in the instruction counts.
+    OurCompressor() : state(new zd::CompressorState), buffer(16384) {}
 
     static std::uint32_t Read(zd::CompressorState* s, std::uint8_t* dest, std::uint32_t max) {
         auto* self = static_cast<OurCompressor*>(s->writer);

@@ -26,15 +26,24 @@ for f in "${files[@]}"; do paths+=("$corpus/$f"); done
 
 table=$("$build/deflate_bench" --runs "$runs" "${paths[@]}")
 
-# Instructions per input byte inside deflate_run only, from callgrind (wall times are noisy here).
-ipb="| file | instructions per byte (ours -8) |"$'\n'"|---|---:|"
-for f in anticheat.erl GPL-3 licences-all.txt headers.h random.bin; do
-    out="$build/callgrind.$f.out"
-    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*deflate_run*' \
-        "$build/deflate_bench" --once "$corpus/$f" >/dev/null 2>&1
-    ir=$(grep -E '^(summary|totals):' "$out" | head -1 | awk '{print $2}')
+# Instructions per input byte from callgrind (wall times are noisy on shared machines): each
+# engine compresses the file once, and a run that only reads the file is subtracted.
+instructions() {
+    local out="$build/callgrind.out"
+    valgrind --tool=callgrind --callgrind-out-file="$out" \
+        "$build/deflate_bench" --once "$1" "$2" >/dev/null 2>&1
+    grep -E '^(summary|totals):' "$out" | head -1 | awk '{print $2}'
+}
+ipb="| file | ours -8 | zlib -8 | libdeflate -8 |"$'\n'"|---|---:|---:|---:|"
+for f in anticheat.erl GPL-3 licences-all.txt headers.h cmake-binary random.bin; do
     bytes=$(stat -c %s "$corpus/$f")
-    ipb+=$'\n'"| $f | $(awk -v i="$ir" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }') |"
+    base=$(instructions none "$corpus/$f")
+    row="| $f |"
+    for engine in ours zlib8 libdeflate8; do
+        ir=$(instructions "$engine" "$corpus/$f")
+        row+=" $(awk -v i="$ir" -v z="$base" -v b="$bytes" 'BEGIN { printf "%.1f", (i - z) / b }') |"
+    done
+    ipb+=$'\n'"$row"
 done
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
@@ -52,6 +61,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "the instruction counts below are the steadier measure."
     echo
     echo "$table"
+    echo
+    echo "Instructions per input byte (callgrind, one compression, file reading subtracted):"
     echo
     echo "$ipb"
 } > "$here/README.md"
