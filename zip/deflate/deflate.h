@@ -117,8 +117,11 @@ struct BitOutput {
 
 struct MatchWindow {
     std::uint8_t window[kWindowSize];
-    std::uint32_t chain_link[kHashSize];
-    std::uint32_t chain_head[kHashSize];
+    // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
+    // narrower arrays keep the chain walk's working set small, which is most of its speed.
+    std::uint16_t
+        chain_link[kHashSize]; // previous position with the same hash, by position % 32768
+    std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;

@@ -63,10 +63,8 @@ std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) 
 
 // h - 32,768, or 0 for a position in the lower half; written with a sign mask so the loops over
 // the 65,536 chain entries vectorise.
-std::uint32_t slid(std::uint32_t position) {
-    const std::uint32_t moved = position - kHalfWindow;
-    const std::uint32_t below = static_cast<std::uint32_t>(static_cast<std::int32_t>(moved) >> 31);
-    return moved & ~below;
+std::uint16_t slid(std::uint16_t position) {
+    return static_cast<std::uint16_t>(position >= kHalfWindow ? position - kHalfWindow : 0);
 }
 
 void slide_window(CompressorState* state) {
@@ -75,10 +73,10 @@ void slide_window(CompressorState* state) {
     w.match_pos -= kHalfWindow;
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
-    for (std::uint32_t& head : w.chain_head) {
+    for (std::uint16_t& head : w.chain_head) {
         head = slid(head);
     }
-    for (std::uint32_t& link : w.chain_link) {
+    for (std::uint16_t& link : w.chain_link) {
         link = slid(link);
     }
 }
@@ -108,7 +106,7 @@ void window_init(CompressorState* state, int level, std::uint16_t* flags) {
         w.input_done = 1;
         return;
     }
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), 0u);
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     const LevelRow& row = kLevels[level];
     w.chain_cut_len = row.chain_cut_len;
     w.lazy_limit = row.lazy_limit;
@@ -179,7 +177,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     // the best match so far and the first two bytes as one 16-bit word each, which rejects the
     // same candidates as four single-byte compares.
     const std::uint8_t* const window = w.window;
-    const std::uint32_t* const links = w.chain_link;
+    const std::uint16_t* const links = w.chain_link;
     const std::uint8_t* const scan = window + pos;
     const std::uint16_t scan_start = load16(scan);
     std::uint16_t scan_end = load16(scan + best - 1);
