@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -93,6 +94,14 @@ const ParseCase kCases[] = {
     {"tab without hyphen: the value runs on", u"game:A\tout:x", {{u"game", u"A\tout:x"}}},
     {"colon inside an unquoted value is kept", u"-out:D:x:y", {{u"out", u"D:x:y"}}},
 };
+
+// Test listings show a case by what it shows, not as the bytes of the object (pointers included,
+// which would change the listed names from run to run).
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    for (const char* p = c.what; *p != '\0'; ++p) {
+        *os << (*p == ';' ? ',' : *p);
+    }
+}
 
 class ParseTable : public testing::TestWithParam<ParseCase> {};
 
