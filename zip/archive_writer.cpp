@@ -105,6 +105,10 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     if (name.empty()) {
         return ArchiveBadArgument;
     }
+    // Refused before the source is opened: nothing of the entry touches any file.
+    if (entries_.size() >= kMaxArchiveEntries) {
+        return ArchiveWriteError;
+    }
     const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
     compressedSize_ = 0;
     const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
@@ -113,6 +117,17 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     }
     ArchiveEntry entry = MakeEntry(Utf8Name(name), method);
     const std::uint32_t entryStart = written_;
+    // Room is kept for the entry's central header and the end record as well: an entry that is
+    // recorded must never keep the archive from being finished.
+    const std::uint64_t dataStart =
+        std::uint64_t{written_} + RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
+    const std::uint64_t closing =
+        directorySize_ + RecordSize(entry, kCentralHeaderSize, kCentralExtraSize) + kEndRecordSize;
+    if (dataStart + closing > kMaxArchiveSize) {
+        CloseEntrySource(source_);
+        return FailEntry(entryStart);
+    }
+    dataRoom_ = kMaxArchiveSize - dataStart - closing;
     if (!WriteLocalHeader(entry)) {
         CloseEntrySource(source_);
         return FailEntry(entryStart);
@@ -123,7 +138,8 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     const bool dataWritten = method == kMethodStored ? WriteStoredData(&dataBytes)
                                                      : WriteCompressedData(entry, &dataBytes);
     CloseEntrySource(source_);
-    if (!dataWritten) {
+    // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
+    if (!dataWritten || source_.bytesRead >= kSourceReadLimit) {
         return FailEntry(entryStart);
     }
     written_ += dataBytes;
@@ -131,11 +147,12 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
 
     entry.crc = source_.crc;
     entry.compressedSize = dataBytes;
-    entry.uncompressedSize = source_.bytesRead;
+    entry.uncompressedSize = static_cast<std::uint32_t>(source_.bytesRead);
     entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
     if (!RewriteLocalHeader(entry)) {
         return FailEntry(entryStart);
     }
+    directorySize_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
     entries_.push_back(std::move(entry));
     return ArchiveOk;
 }
@@ -164,6 +181,9 @@ bool ArchiveWriter::WriteStoredData(std::uint32_t* count) {
         const std::uint32_t got = ReadEntrySource(source_, buffer_.data(), kWriterBufferSize);
         if (got == 0) {
             return true;
+        }
+        if (*count + std::uint64_t{got} > dataRoom_) {
+            return false;
         }
         const std::uint32_t put = WriteBytes(buffer_.data(), got);
         *count += put;
@@ -198,6 +218,11 @@ std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* b
                                              std::uint32_t* count) {
     auto* self = static_cast<ArchiveWriter*>(writer);
     if (*count == 0 || self->flushFailed_) {
+        return 0;
+    }
+    // Output past the entry's room fails the entry as a short write does, with nothing written.
+    if (self->flushedBytes_ + std::uint64_t{*count} > self->dataRoom_) {
+        self->flushFailed_ = true;
         return 0;
     }
     const std::uint32_t put = self->WriteBytes(bytes, *count);
@@ -242,13 +267,16 @@ ArchiveResult ArchiveWriter::Close() {
     if (!closed_) {
         const std::uint32_t start = written_;
         std::uint32_t count = 0;
-        bool good = true;
+        // Add keeps this room for the directory; were it ever missing, nothing is written whose
+        // offsets or sizes would have wrapped.
+        bool good = std::uint64_t{start} + directorySize_ + kEndRecordSize <= kMaxArchiveSize;
         for (const ArchiveEntry& entry : entries_) {
             good = good && WriteCentralHeader(entry);
             written_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
             ++count;
         }
         entries_.clear();
+        directorySize_ = 0;
         good = good && WriteEndRecord(count, written_ - start, start);
         written_ += kEndRecordSize;
         // Bytes of a failed entry may still lie beyond the end record; readers look for the

@@ -5,7 +5,14 @@
 // Whatever fails while an entry is written, the archive stays readable: the writer moves back
 // to where that entry began, so the next entry and the central directory overwrite its bytes,
 // and the file is cut to its real end when it is closed.
+//
+// Every size and offset in the headers has 32 bits and the end record counts entries in 16, so
+// the writer refuses, with ArchiveWriteError, what would not fit: a 65,536th entry, a source of
+// 4 GiB or more, and an entry that would leave no room below 4 GiB for itself and the central
+// directory. A refused entry is rolled back like any failed one, so the archive can always be
+// finished with the entries recorded before it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -21,6 +28,10 @@ namespace zip {
 
 constexpr std::uint32_t kWriterBufferSize = 16384;
 constexpr int kCompressionLevel = 8;
+// The end record counts entries in 16 bits.
+constexpr std::size_t kMaxArchiveEntries = 0xFFFF;
+// The archive's length, and with it every offset and size in its headers, must fit in 32 bits.
+constexpr std::uint64_t kMaxArchiveSize = 0xFFFFFFFF;
 
 class ArchiveWriter {
 public:
@@ -74,6 +85,11 @@ private:
     std::array<std::uint8_t, kWriterBufferSize> buffer_{};
     EntrySource source_;
     std::uint32_t compressedSize_ = 0;
+    // Bytes of the central directory of the entries recorded so far.
+    std::uint64_t directorySize_ = 0;
+    // Bytes of data the current entry may have and still leave room below kMaxArchiveSize for
+    // the central directory, its own central header and the end record.
+    std::uint64_t dataRoom_ = 0;
     // Output of the current compressed entry that reached the file, and whether a flush fell short.
     std::uint32_t flushedBytes_ = 0;
     bool flushFailed_ = false;

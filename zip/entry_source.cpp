@@ -45,7 +45,7 @@ ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
 }
 
 std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::uint32_t count) {
-    if (!source.sourceFile) {
+    if (!source.sourceFile || source.bytesRead >= kSourceReadLimit) {
         return 0;
     }
     std::uint32_t got = 0;

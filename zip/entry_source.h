@@ -13,7 +13,9 @@ namespace zip {
 struct EntrySource {
     std::unique_ptr<platform::File> sourceFile; // null when none is open
     std::uint32_t expectedSize = 0;             // size when opened, low 32 bits
-    std::uint32_t bytesRead = 0;
+    // Counted in 64 bits: a 32-bit count would wrap on a file of 4 GiB or more and the entry's
+    // headers would claim a small size for it.
+    std::uint64_t bytesRead = 0;
     std::uint32_t crc = 0;
     std::uint32_t attributes = 0; // external attributes
     std::int32_t accessTime = 0;  // seconds since 1970-01-01 00:00 UTC
@@ -27,8 +29,13 @@ struct EntrySource {
 ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
                               std::u16string_view path);
 
+// More bytes than an entry's 32-bit size field can hold: reading stops once this many were read.
+constexpr std::uint64_t kSourceReadLimit = std::uint64_t{1} << 32;
+
 // Reads up to `count` bytes and adds them to the byte count and the CRC-32. 0 means the end of
-// the data, a failed read or no open file: a failed read ends the data where it failed.
+// the data, a failed read or no open file: a failed read ends the data where it failed. Once
+// `kSourceReadLimit` bytes or more were read it returns 0 too, so that an entry too large for the
+// archive is not read to its end; `bytesRead` then tells the writer that the entry is too large.
 std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::uint32_t count);
 
 void CloseEntrySource(EntrySource& source);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "tests/zip/memory_files.h"
 #include "tests/zip/test_files.h"
 #include "tests/zip/test_support.h"
 #include "zip/external_attributes.h"
@@ -153,6 +154,21 @@ TEST(EntrySource, ReadFailingHalfWayEndsTheDataThere) {
     EXPECT_EQ(total, 32768u);
     EXPECT_EQ(source.bytesRead, 32768u);
     EXPECT_EQ(source.crc, ziptest::ReferenceCrc32(Bytes(data.begin(), data.begin() + 32768)));
+    zip::CloseEntrySource(source);
+}
+
+// A 32-bit count wraps past 4 GiB, and the entry would record the size's low bits. Reading also
+// stops there, so that a far larger file is not read to its end for an entry that cannot be.
+TEST(EntrySource, CountReachingFourGiBDoesNotWrapAndEndsTheData) {
+    ziptest::MemoryFiles files;
+    files.AddSource(u"huge", {}, (std::uint64_t{1} << 32) + 5);
+    zip::EntrySource source;
+    ASSERT_EQ(zip::OpenEntrySource(source, files, u"huge"), zip::ArchiveOk);
+    EXPECT_EQ(source.expectedSize, 5u); // the platform reports the size's low 32 bits
+    std::vector<std::uint8_t> buffer(16384);
+    while (zip::ReadEntrySource(source, buffer.data(), 16384) != 0) {
+    }
+    EXPECT_EQ(source.bytesRead, std::uint64_t{1} << 32);
     zip::CloseEntrySource(source);
 }
 

@@ -1,0 +1,228 @@
+// What a classic archive cannot hold: a 16-bit entry count, 32-bit sizes and offsets. Entries
+// past those limits are refused instead of written with counts and offsets that wrapped, and
+// the archive still closes valid with the entries before them. The archives and the sources of
+// 4 GiB and more live in memory (zeros cost nothing there), so these tests need no disk.
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "tests/zip/memory_files.h"
+#include "tests/zip/test_support.h"
+#include "zip/archive_writer.h"
+
+namespace {
+
+using ziptest::Bytes;
+using ziptest::Le16;
+using ziptest::Le32;
+
+constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+constexpr std::uint64_t kLargestArchive = 0xFFFFFFFF;
+constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::uint32_t kCentralSignature = 0x02014B50;
+constexpr std::uint32_t kEndSignature = 0x06054B50;
+
+std::uint32_t LocalRecord(std::size_t nameLength) {
+    return static_cast<std::uint32_t>(30 + nameLength + 17);
+}
+
+std::uint32_t CentralRecord(std::size_t nameLength) {
+    return static_cast<std::uint32_t>(46 + nameLength + 9);
+}
+
+// Hands a small in-memory archive to the Python readers as well.
+void ExpectReadersAgree(const std::string& name, const Bytes& archive,
+                        const ziptest::ExpectedEntries& expected) {
+    const std::u16string path = ziptest::ReaderArchivePath(name);
+    ziptest::WriteFileBytes(path, archive);
+    ziptest::ExpectForReaders(path, expected);
+}
+
+// The end record's 16-bit count would wrap to 0 at the 65,536th entry, and readers would see an
+// empty or broken archive.
+TEST(ArchiveLimits, EntryPast65535IsRefusedInsteadOfWrappingTheCount) {
+    ziptest::MemoryFiles files;
+    const Bytes data = {'x', 'y'};
+    files.AddSource(u"tiny", data);
+    const std::u16string archivePath = u"many.zip";
+    zip::ArchiveWriter writer(files);
+    ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
+    // Stored names: the limit is about the count, and storing keeps 65,535 entries fast.
+    char name[16];
+    for (int i = 0; i < 65535; ++i) {
+        std::snprintf(name, sizeof name, "e%05d.gz", i);
+        const zip::ArchiveResult added = writer.Add(u"tiny", platform::FromUtf8(name));
+        if (added != zip::ArchiveOk) {
+            FAIL() << "entry " << i << " gave " << zip::ArchiveResultName(added);
+        }
+    }
+    const int opened = files.opened();
+    const std::uint32_t written = writer.written();
+    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.gz"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.erl"), zip::ArchiveWriteError);
+    // Refused before the source was opened or a byte was written.
+    EXPECT_EQ(files.opened(), opened);
+    EXPECT_EQ(writer.written(), written);
+    EXPECT_EQ(files.Written(archivePath).highest(), written);
+    EXPECT_EQ(writer.entries().size(), 65535u);
+    EXPECT_EQ(writer.compressor(), nullptr);
+    EXPECT_EQ(writer.Close(), zip::ArchiveOk);
+
+    const ziptest::ReadArchive archive = ziptest::ParseArchive(files.Written(archivePath).All());
+    EXPECT_EQ(archive.problem, "");
+    EXPECT_EQ(archive.end.entriesHere, 65535);
+    EXPECT_EQ(archive.end.entriesTotal, 65535);
+    ASSERT_EQ(archive.entries.size(), 65535u);
+    EXPECT_EQ(archive.entries.front().central.name, "e00000.gz");
+    EXPECT_EQ(archive.entries.back().central.name, "e65534.gz");
+    EXPECT_EQ(archive.entries.back().data, data);
+    EXPECT_EQ(archive.entries.back().central.crc, ziptest::ReferenceCrc32(data));
+}
+
+struct HugeSourceCase {
+    const char* name;
+    const char* entryName; // stored or compressed
+    std::uint64_t size;
+};
+
+// Adds a small entry, the huge source, which must be refused, and another small entry, and
+// checks that the archive holds the two small ones back to back.
+void ExpectHugeSourceRefused(const HugeSourceCase& t) {
+    const Bytes a = ziptest::LogText(90, 3000);
+    const Bytes c = ziptest::LogText(91, 2000);
+    ziptest::MemoryFiles files;
+    files.AddSource(u"a", a);
+    files.AddSource(u"huge", {}, t.size);
+    files.AddSource(u"c", c);
+    const std::u16string archivePath = u"huge.zip";
+    zip::ArchiveWriter writer(files);
+    ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(u"a", u"a.erl"), zip::ArchiveOk);
+    const std::uint32_t before = writer.written();
+    EXPECT_EQ(writer.Add(u"huge", platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.written(), before);
+    ASSERT_EQ(writer.Add(u"c", u"c.erl"), zip::ArchiveOk);
+    EXPECT_EQ(writer.entries().back().localHeaderOffset, before);
+    EXPECT_EQ(writer.Close(), zip::ArchiveOk);
+
+    const Bytes bytes = files.Written(archivePath).All();
+    EXPECT_EQ(bytes.size(), writer.written());
+    const ziptest::ReadArchive archive = ziptest::ParseArchive(bytes);
+    EXPECT_EQ(archive.problem, "");
+    ASSERT_EQ(archive.entries.size(), 2u);
+    EXPECT_EQ(archive.entries[0].central.name, "a.erl");
+    EXPECT_EQ(archive.entries[0].data, a);
+    EXPECT_EQ(archive.entries[1].central.name, "c.erl");
+    EXPECT_EQ(archive.entries[1].data, c);
+    EXPECT_EQ(archive.entries[1].central.localHeaderOffset, before);
+    ExpectReadersAgree(t.name, bytes, {{"a.erl", a}, {"c.erl", c}});
+}
+
+// A source of 4 GiB or more has no 32-bit size: its headers would record the size's low bits
+// (compressed, 4 GiB of zeros take only a few MB, so nothing else stops it). The entry is
+// refused and rolled back, and the entries around it stay readable.
+TEST(ArchiveLimits, SourceOfFourGiBOrMoreIsRefusedInsteadOfWrappingItsSize) {
+    const HugeSourceCase cases[] = {
+        {"huge_stored_source", "huge.gz", kFourGiB + 5},
+        {"huge_compressed_source", "huge.erl", kFourGiB + 5},
+    };
+    for (const HugeSourceCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        ExpectHugeSourceRefused(t);
+    }
+}
+
+struct TooLargeCase {
+    const char* name;
+    std::u16string source;
+    std::string entryName;
+};
+
+// An archive filled to within a few hundred bytes of 4 GiB. Every entry that would put a byte of
+// itself, of the central directory or of the end record past the 32-bit offsets is refused; the
+// one that fills the archive to exactly 4 GiB - 1 bytes is taken, and the archive closes with
+// every offset and size true.
+TEST(ArchiveLimits, EntryThatWouldEndPastFourGiBIsRefusedToTheLastByte) {
+    const Bytes last = ziptest::LogText(92, 100);
+    Bytes oneMore = last;
+    oneMore.push_back('!');
+    // "fill.gz" and "last.gz" both have 7 bytes of name.
+    const std::uint64_t fillSize = kLargestArchive - 2 * LocalRecord(7) - 2 * CentralRecord(7) -
+                                   22 - static_cast<std::uint64_t>(last.size());
+    ziptest::MemoryFiles files;
+    files.AddSource(u"fill", {}, fillSize);
+    files.AddSource(u"last", last);
+    files.AddSource(u"one_more", oneMore);
+    files.AddSource(u"noise", ziptest::RandomBytes(93, 300));
+    files.AddSource(u"empty", {});
+    const std::u16string archivePath = u"full.zip";
+    zip::ArchiveWriter writer(files);
+    ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(u"fill", u"fill.gz"), zip::ArchiveOk);
+    const std::uint32_t afterFill = writer.written();
+    ASSERT_EQ(afterFill, LocalRecord(7) + fillSize);
+
+    const TooLargeCase refused[] = {
+        {"stored data one byte too long", u"one_more", "last.gz"},
+        {"compressed output too long", u"noise", "noise.erl"},
+        {"headers alone too long", u"empty", std::string(100, 'n') + ".gz"},
+    };
+    for (const TooLargeCase& t : refused) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(writer.Add(t.source, platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+        EXPECT_EQ(writer.written(), afterFill);
+        EXPECT_EQ(writer.entries().size(), 1u);
+    }
+    // Headers that would never reach the file are not written either.
+    EXPECT_LE(files.Written(archivePath).highest(), kLargestArchive);
+
+    ASSERT_EQ(writer.Add(u"last", u"last.gz"), zip::ArchiveOk);
+    EXPECT_EQ(writer.written(), kLargestArchive - 2 * CentralRecord(7) - 22);
+    // Not even an empty entry with a one-letter name fits any more.
+    EXPECT_EQ(writer.Add(u"empty", u"z.gz"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Close(), zip::ArchiveOk);
+    EXPECT_EQ(writer.written(), kLargestArchive);
+
+    const ziptest::SparseBytes& file = files.Written(archivePath);
+    ASSERT_EQ(file.length(), kLargestArchive);
+    // The central directory and the end record, decoded from the file's last bytes.
+    const std::uint32_t directorySize = 2 * CentralRecord(7);
+    const std::uint64_t directoryOffset = kLargestArchive - 22 - directorySize;
+    const Bytes tail = file.Range(directoryOffset, directorySize + 22);
+    ASSERT_EQ(tail.size(), directorySize + 22u);
+    const std::size_t end = directorySize;
+    EXPECT_EQ(Le32(tail, end), kEndSignature);
+    EXPECT_EQ(Le16(tail, end + 8), 2);
+    EXPECT_EQ(Le16(tail, end + 10), 2);
+    EXPECT_EQ(Le32(tail, end + 12), directorySize);
+    EXPECT_EQ(Le32(tail, end + 16), directoryOffset);
+
+    const std::uint64_t lastOffset = LocalRecord(7) + fillSize;
+    struct Expected {
+        std::string name;
+        std::uint64_t size;
+        std::uint64_t localOffset;
+    };
+    const Expected entries[] = {{"fill.gz", fillSize, 0}, {"last.gz", last.size(), lastOffset}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(entries[i].name);
+        const std::size_t at = i * CentralRecord(7);
+        EXPECT_EQ(Le32(tail, at), kCentralSignature);
+        EXPECT_EQ(Le16(tail, at + 10), 0); // stored
+        EXPECT_EQ(Le32(tail, at + 20), entries[i].size);
+        EXPECT_EQ(Le32(tail, at + 24), entries[i].size);
+        EXPECT_EQ(Le16(tail, at + 28), 7);
+        EXPECT_EQ(Le32(tail, at + 42), entries[i].localOffset);
+        EXPECT_EQ(std::string(tail.begin() + static_cast<std::ptrdiff_t>(at + 46),
+                              tail.begin() + static_cast<std::ptrdiff_t>(at + 53)),
+                  entries[i].name);
+        const Bytes local = file.Range(entries[i].localOffset, LocalRecord(7));
+        EXPECT_EQ(Le32(local, 0), kLocalSignature);
+        EXPECT_EQ(Le32(local, 18), entries[i].size);
+        EXPECT_EQ(Le32(local, 22), entries[i].size);
+        EXPECT_EQ(std::string(local.begin() + 30, local.begin() + 37), entries[i].name);
+    }
+    EXPECT_EQ(Le32(tail, CentralRecord(7) + 16), ziptest::ReferenceCrc32(last));
+    EXPECT_EQ(file.Range(lastOffset + LocalRecord(7), last.size()), last);
+}
+
+} // namespace
