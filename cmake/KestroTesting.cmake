@@ -23,6 +23,19 @@ endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# zlib is the tests' independent Deflate decoder, never part of the program. The Windows tests
+# link its static library, so they never pick up another zlib1.dll at run time.
+add_library(kestro_test_zlib INTERFACE)
+if(WIN32)
+    find_library(KESTRO_TEST_ZLIB NAMES libz.a REQUIRED)
+    find_path(KESTRO_TEST_ZLIB_INCLUDE zlib.h REQUIRED)
+    target_link_libraries(kestro_test_zlib INTERFACE ${KESTRO_TEST_ZLIB})
+    target_include_directories(kestro_test_zlib INTERFACE ${KESTRO_TEST_ZLIB_INCLUDE})
+else()
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(kestro_test_zlib INTERFACE ZLIB::ZLIB)
+endif()
+
 # kestro_add_gtest(NAME <target> SOURCES <files...> [LIBRARIES <libs...>])
 # Builds one GoogleTest executable and registers each of its tests with CTest. Under the Windows
 # build the tests are listed and run through Wine when CTest runs, never at build time.
