@@ -1,15 +1,7 @@
 # The real dialogs of kestro.exe under Wine and Xvfb (Windows builds only), driven by a Windows
 # program of our own that compares the live controls with the templates of the resource script.
 set(ui_driver_templates_cpp ${CMAKE_CURRENT_BINARY_DIR}/dialog_templates.cpp)
-add_custom_command(
-    OUTPUT ${ui_driver_templates_cpp}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/generate_dialog_templates.py
-            ${PROJECT_SOURCE_DIR}/ui/resources/dialogs.rc
-            ${PROJECT_SOURCE_DIR}/ui/resources/resource.h ${ui_driver_templates_cpp}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/generate_dialog_templates.py
-            ${PROJECT_SOURCE_DIR}/ui/resources/dialogs.rc
-            ${PROJECT_SOURCE_DIR}/ui/resources/resource.h
-    COMMENT "Reading the dialog templates of dialogs.rc")
+kestro_generate_dialog_templates(${ui_driver_templates_cpp})
 
 add_executable(ui_dialog_driver ${CMAKE_CURRENT_SOURCE_DIR}/wine/dialog_driver.cpp
                                 ${ui_driver_templates_cpp})
