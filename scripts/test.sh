@@ -1,63 +1,100 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds every build and runs every test:
-#   native       the Linux port, its unit and end-to-end tests
+#   native       the Linux port, its unit and end-to-end tests, and a build of the fuzz targets
 #   native-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   win32        the 32-bit Windows product; its tests run under Wine where this machine can run
 #                32-bit programs
 #   win64        the same Windows sources built 64-bit, tested under 64-bit Wine (always)
-set -euo pipefail
+# Every preset runs even when an earlier one failed. A preset fails when it cannot be configured,
+# built or tested; the summary names each one and why, and the run then exits with 1.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "$(id -u)" -eq 0 ]; then
-    bash scripts/install-deps.sh
+    bash scripts/install-deps.sh || { echo "scripts/install-deps.sh failed" >&2; exit 1; }
 else
-    sudo bash scripts/install-deps.sh
+    sudo bash scripts/install-deps.sh || { echo "scripts/install-deps.sh failed" >&2; exit 1; }
 fi
 
 mkdir -p build
 rm -f build/ctest-*.log
 summary=()
+failed_presets=()
+total_passed=0
+total_failed=0
+
+seconds_since() { echo $(($(date +%s) - $1)); }
+
+# ctest's last "N% tests passed, F tests failed out of T" line, as "T F"; nothing when absent.
+ctest_counts() {
+    sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$1" | tail -n 1
+}
+
+# Records a preset that failed; a failure before or instead of the tests counts as one failed test
+# so that the last line can never read "0 failed" for a broken run.
+preset_failed() {
+    local preset=$1 why=$2 started=$3
+    failed_presets+=("$preset")
+    summary+=("$preset: FAILED: $why ($(seconds_since "$started") s)")
+    total_failed=$((total_failed + 1))
+}
+
+# Configures, builds and (when $2 is yes) tests one preset. Every step's status is checked here,
+# never left to `set -e`, which a caller's `||` would switch off.
 run_preset() {
-    local preset=$1 run_tests=$2
-    echo "=== $preset: configure and build"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-    if [ "$run_tests" = yes ]; then
-        echo "=== $preset: tests"
-        local log="build/ctest-$preset.log"
-        set +e
-        ctest --preset "$preset" 2>&1 | tee "$log"
-        local status=${PIPESTATUS[0]}
-        set -e
-        summary+=("$preset: $(grep -E 'tests passed' "$log" | tail -n 1)")
-        return "$status"
+    local preset=$1 run_tests=$2 started
+    started=$(date +%s)
+    echo "=== $preset: configure"
+    if ! cmake --preset "$preset" >/dev/null; then
+        preset_failed "$preset" "configure failed" "$started"
+        return
     fi
+    echo "=== $preset: build"
+    if ! cmake --build --preset "$preset"; then
+        preset_failed "$preset" "build failed" "$started"
+        return
+    fi
+    if [ "$run_tests" != yes ]; then
+        summary+=("$preset: built; $run_tests ($(seconds_since "$started") s)")
+        return
+    fi
+    echo "=== $preset: tests"
+    local log="build/ctest-$preset.log" status counts total failures
+    ctest --preset "$preset" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    counts=$(ctest_counts "$log")
+    if [ -z "$counts" ]; then
+        preset_failed "$preset" "ctest exited with $status and reported no results" "$started"
+        return
+    fi
+    read -r total failures <<<"$counts"
+    total_passed=$((total_passed + total - failures))
+    total_failed=$((total_failed + failures))
+    if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ]; then
+        failed_presets+=("$preset")
+        summary+=("$preset: FAILED: $failures of $total tests failed, ctest exited with $status ($(seconds_since "$started") s)")
+        return
+    fi
+    summary+=("$preset: $total tests passed ($(seconds_since "$started") s)")
 }
 
 can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
 
-failed=0
-run_preset native yes || failed=1
-run_preset native-asan yes || failed=1
+run_started=$(date +%s)
+run_preset native yes
+run_preset native-asan yes
 if can_run_32bit; then
-    run_preset win32 yes || failed=1
+    run_preset win32 yes
 else
-    run_preset win32 no
-    summary+=("win32: built; its tests are not run: this machine cannot run 32-bit programs")
+    run_preset win32 "its tests are not run: this machine cannot run 32-bit programs"
 fi
-run_preset win64 yes || failed=1
+run_preset win64 yes
 
 echo
-echo "=== Summary"
+echo "=== Summary ($(seconds_since "$run_started") s)"
 printf '%s\n' "${summary[@]}"
-passed=0 total_failed=0
-for log in build/ctest-*.log; do
-    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1) || continue
-    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    passed=$((passed + t - f))
-    total_failed=$((total_failed + f))
-done
-[ "$failed" -eq 0 ] || [ "$total_failed" -gt 0 ] || total_failed=1
-echo "$passed passed, $total_failed failed"
-exit "$failed"
+if [ ${#failed_presets[@]} -gt 0 ]; then
+    echo "Failed presets: ${failed_presets[*]}"
+fi
+echo "$total_passed passed, $total_failed failed"
+[ ${#failed_presets[@]} -eq 0 ]
