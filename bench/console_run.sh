@@ -15,7 +15,7 @@ runs="${1:-5}"
 [ -f "$build/build.ninja" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target kestro kdeflate >/dev/null
 kestro="$build/kestro"
-kdeflate="$build/tools/kdeflate/kdeflate"
+kdeflate="$build/tools/kdeflate"
 
 # The inputs, made once: synthetic anti-cheat logs from a fixed seed. The 100 MB file repeats a
 # 4 MB text, far beyond Deflate's 32 KB window, so it compresses like one long log.

@@ -9,7 +9,7 @@ import unittest
 import zlib
 
 BINARY_DIR = os.environ.get("KESTRO_BINARY_DIR", "build/native")
-KDEFLATE = os.path.join(BINARY_DIR, "tools", "kdeflate", "kdeflate")
+KDEFLATE = os.path.join(BINARY_DIR, "tools", "kdeflate")
 
 
 def machine_files():

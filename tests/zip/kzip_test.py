@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import zip_readers  # noqa: E402
 
-KZIP = os.path.join(os.environ.get("KESTRO_BINARY_DIR", "build/native"), "tools", "kzip", "kzip")
+KZIP = os.path.join(os.environ.get("KESTRO_BINARY_DIR", "build/native"), "tools", "kzip")
 
 
 def log_text(seed, size):

@@ -52,8 +52,8 @@ def main():
     try:
         log = os.path.join(folder, "big.erl")
         make_log(log, megabytes * 1000 * 1000)
-        kzip = os.path.join(build, "tools", "kzip", "kzip")
-        kdeflate = os.path.join(build, "tools", "kdeflate", "kdeflate")
+        kzip = os.path.join(build, "tools", "kzip")
+        kdeflate = os.path.join(build, "tools", "kdeflate")
         out = os.path.join(folder, "big.zip")
         zip_time = best_of(3, [kzip, out, log])
         deflate_time = best_of(3, [kdeflate, "-8", log, os.path.join(folder, "big.deflate")])
