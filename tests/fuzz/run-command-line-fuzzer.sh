@@ -9,12 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz/command_line"
 mkdir -p "$out/corpus"
 
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root" \
-    "$root/tests/fuzz/fuzz_command_line.cpp" \
-    "$root/app/command_line_parser.cpp" \
-    "$root/platform/command_line.cpp" \
-    -o "$out/fuzz_command_line"
+"$root/tests/fuzz/build.sh" "$root/build/fuzz"
 
 # Seeds: the documented command lines, as UTF-16LE, and one argument list split at NUL units.
 seed() {
@@ -29,4 +24,4 @@ printf '/usr/bin/kestro\0-game:TKT\0-out:/tmp/My Logs/x.zip\0--h\0' |
     iconv -f UTF-8 -t UTF-16LE >"$out/corpus/arguments"
 
 cd "$out"
-./fuzz_command_line -max_total_time="$seconds" -max_len=512 corpus
+../fuzz_command_line -max_total_time="$seconds" -max_len=512 corpus

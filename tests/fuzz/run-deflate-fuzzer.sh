@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Deflate fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs it for a bounded time.
+# Builds the fuzz targets (tests/fuzz/build.sh) and runs the Deflate one for a bounded time.
 #   tests/fuzz/run-deflate-fuzzer.sh [seconds]      (default 60; also FUZZ_SECONDS)
 # Extra libFuzzer options can follow the seconds, e.g. -jobs=2.
 set -euo pipefail
@@ -11,14 +10,7 @@ shift || true
 out="$root/build/fuzz"
 mkdir -p "$out/corpus-deflate"
 
-clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root" \
-    "$here/fuzz_deflate.cpp" \
-    "$root/zip/deflate/bit_writer.cpp" \
-    "$root/zip/deflate/trees.cpp" \
-    "$root/zip/deflate/matcher.cpp" \
-    "$root/zip/deflate/deflate_run.cpp" \
-    -lz -o "$out/fuzz_deflate"
+"$here/build.sh" "$out"
 
 # A few seeds so the run starts from streams with matches, runs and incompressible stretches.
 seeds="$out/corpus-deflate"

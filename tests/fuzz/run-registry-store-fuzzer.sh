@@ -10,12 +10,7 @@ out="$root/build/fuzz"
 corpus="$out/registry-store-corpus"
 mkdir -p "$out" "$corpus"
 
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" \
-    "$root/tests/fuzz/fuzz_registry_store.cpp" \
-    "$root/platform/posix/registry_store.cpp" \
-    "$root/platform/text.cpp" \
-    -o "$out/fuzz_registry_store"
+"$root/tests/fuzz/build.sh" "$out"
 
 # A few well-formed files to start from, in each encoding the reader knows.
 header='Windows Registry Editor Version 5.00'

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds the three fuzz targets with clang into a folder (default build/fuzz):
+#   tests/fuzz/build.sh [folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-$(cd "$here/../.." && pwd)/build/fuzz}
+cmake -S "$here" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake --build "$out" -j 2
