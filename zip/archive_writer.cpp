@@ -1,5 +1,6 @@
 #include "zip/archive_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text.h"
@@ -38,6 +39,14 @@ std::string Utf8Name(std::u16string_view name) {
     return utf8;
 }
 
+ArchiveLimits WithinFormat(const ArchiveLimits& limits) {
+    ArchiveLimits within;
+    within.maxEntries = std::min(limits.maxEntries, kMaxArchiveEntries);
+    within.maxArchiveSize = std::min(limits.maxArchiveSize, kMaxArchiveSize);
+    within.maxSourceSize = std::min(limits.maxSourceSize, kSourceReadLimit - 1);
+    return within;
+}
+
 std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::uint32_t extra) {
     return fixed + static_cast<std::uint32_t>(entry.name.size()) + extra;
 }
@@ -61,7 +70,8 @@ std::u16string ArchiveNameOf(std::u16string_view entryName) {
     return name;
 }
 
-ArchiveWriter::ArchiveWriter(platform::FileSystem& files) : files_(files) {}
+ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits)
+    : files_(files), limits_(WithinFormat(limits)) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -106,7 +116,7 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
         return ArchiveBadArgument;
     }
     // Refused before the source is opened: nothing of the entry touches any file.
-    if (entries_.size() >= kMaxArchiveEntries) {
+    if (entries_.size() >= limits_.maxEntries) {
         return ArchiveWriteError;
     }
     const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
@@ -123,11 +133,11 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
         std::uint64_t{written_} + RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
     const std::uint64_t closing =
         directorySize_ + RecordSize(entry, kCentralHeaderSize, kCentralExtraSize) + kEndRecordSize;
-    if (dataStart + closing > kMaxArchiveSize) {
+    if (dataStart + closing > limits_.maxArchiveSize) {
         CloseEntrySource(source_);
         return FailEntry(entryStart);
     }
-    dataRoom_ = kMaxArchiveSize - dataStart - closing;
+    dataRoom_ = limits_.maxArchiveSize - dataStart - closing;
     if (!WriteLocalHeader(entry)) {
         CloseEntrySource(source_);
         return FailEntry(entryStart);
@@ -139,7 +149,7 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
                                                      : WriteCompressedData(entry, &dataBytes);
     CloseEntrySource(source_);
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
-    if (!dataWritten || source_.bytesRead >= kSourceReadLimit) {
+    if (!dataWritten || source_.bytesRead > limits_.maxSourceSize) {
         return FailEntry(entryStart);
     }
     written_ += dataBytes;
@@ -269,7 +279,8 @@ ArchiveResult ArchiveWriter::Close() {
         std::uint32_t count = 0;
         // Add keeps this room for the directory; were it ever missing, nothing is written whose
         // offsets or sizes would have wrapped.
-        bool good = std::uint64_t{start} + directorySize_ + kEndRecordSize <= kMaxArchiveSize;
+        bool good =
+            std::uint64_t{start} + directorySize_ + kEndRecordSize <= limits_.maxArchiveSize;
         for (const ArchiveEntry& entry : entries_) {
             good = good && WriteCentralHeader(entry);
             written_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);

@@ -33,10 +33,20 @@ constexpr std::size_t kMaxArchiveEntries = 0xFFFF;
 // The archive's length, and with it every offset and size in its headers, must fit in 32 bits.
 constexpr std::uint64_t kMaxArchiveSize = 0xFFFFFFFF;
 
+// What one archive may hold. The defaults are what the headers can record; tests lower them to
+// reach every edge with small files. Values above the defaults are cut to them.
+struct ArchiveLimits {
+    std::size_t maxEntries = kMaxArchiveEntries;
+    std::uint64_t maxArchiveSize = kMaxArchiveSize;
+    // The largest source taken whole: one more byte has no 32-bit size.
+    std::uint64_t maxSourceSize = kSourceReadLimit - 1;
+};
+
 class ArchiveWriter {
 public:
     // All files, the archive and the sources, are reached through `files`.
-    explicit ArchiveWriter(platform::FileSystem& files = platform::SystemFiles());
+    explicit ArchiveWriter(platform::FileSystem& files = platform::SystemFiles(),
+                           const ArchiveLimits& limits = ArchiveLimits());
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -77,6 +87,7 @@ private:
     ArchiveResult FailEntry(std::uint32_t entryStart);
 
     platform::FileSystem& files_;
+    const ArchiveLimits limits_;
     std::unique_ptr<platform::File> archiveFile_;
     std::uint32_t written_ = 0;
     bool closed_ = false;
@@ -87,7 +98,7 @@ private:
     std::uint32_t compressedSize_ = 0;
     // Bytes of the central directory of the entries recorded so far.
     std::uint64_t directorySize_ = 0;
-    // Bytes of data the current entry may have and still leave room below kMaxArchiveSize for
+    // Bytes of data the current entry may have and still leave room below the archive's limit for
     // the central directory, its own central header and the end record.
     std::uint64_t dataRoom_ = 0;
     // Output of the current compressed entry that reached the file, and whether a flush fell short.

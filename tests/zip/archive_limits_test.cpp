@@ -2,7 +2,14 @@
 // past those limits are refused instead of written with counts and offsets that wrapped, and
 // the archive still closes valid with the entries before them. The archives and the sources of
 // 4 GiB and more live in memory (zeros cost nothing there), so these tests need no disk.
+//
+// Every case runs twice: at small limits handed to the writer, where the edges are reached with
+// a few kilobytes in every build, and at the format's own limits. The latter read and compress
+// gigabytes; they run where a wrap would really show and the time is short enough (the native
+// and the 32-bit build, KESTRO_FOUR_GIB_TESTS) and are skipped with a message elsewhere.
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "platform/text.h"
 #include "tests/zip/memory_files.h"
@@ -15,8 +22,11 @@ using ziptest::Bytes;
 using ziptest::Le16;
 using ziptest::Le32;
 
-constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
-constexpr std::uint64_t kLargestArchive = 0xFFFFFFFF;
+#if KESTRO_FOUR_GIB_TESTS
+constexpr bool kFourGiBTests = true;
+#else
+constexpr bool kFourGiBTests = false;
+#endif
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::uint32_t kCentralSignature = 0x02014B50;
 constexpr std::uint32_t kEndSignature = 0x06054B50;
@@ -37,18 +47,50 @@ void ExpectReadersAgree(const std::string& name, const Bytes& archive,
     ziptest::ExpectForReaders(path, expected);
 }
 
+// One set of limits; each test lowers only the limit it is about and leaves the others as they are.
+struct LimitsCase {
+    const char* name;
+    std::size_t maxEntries;
+    std::uint64_t maxArchiveSize;
+    std::uint64_t maxSourceSize;
+    bool gigabytes; // the sizes need gigabytes of data to reach
+};
+
+const zip::ArchiveLimits kFormat;
+const LimitsCase kLimitsCases[] = {
+    {"SmallLimits", 5, 40000, 5000, false},
+    {"FormatLimits", kFormat.maxEntries, kFormat.maxArchiveSize, kFormat.maxSourceSize, true},
+};
+
+void PrintTo(const LimitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ArchiveLimitsTest : public testing::TestWithParam<LimitsCase> {
+protected:
+    void SkipGigabytesUnlessEnabled() {
+        if (GetParam().gigabytes && !kFourGiBTests) {
+            GTEST_SKIP() << "the 4-GiB cases run in the native and the win32 build "
+                            "(KESTRO_FOUR_GIB_TESTS)";
+        }
+    }
+};
+
 // The end record's 16-bit count would wrap to 0 at the 65,536th entry, and readers would see an
 // empty or broken archive.
-TEST(ArchiveLimits, EntryPast65535IsRefusedInsteadOfWrappingTheCount) {
+TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCount) {
+    zip::ArchiveLimits limits;
+    limits.maxEntries = GetParam().maxEntries;
+    const int count = static_cast<int>(limits.maxEntries);
     ziptest::MemoryFiles files;
     const Bytes data = {'x', 'y'};
     files.AddSource(u"tiny", data);
     const std::u16string archivePath = u"many.zip";
-    zip::ArchiveWriter writer(files);
+    zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
     // Stored names: the limit is about the count, and storing keeps 65,535 entries fast.
     char name[16];
-    for (int i = 0; i < 65535; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "e%05d.gz", i);
         const zip::ArchiveResult added = writer.Add(u"tiny", platform::FromUtf8(name));
         if (added != zip::ArchiveOk) {
@@ -63,30 +105,31 @@ TEST(ArchiveLimits, EntryPast65535IsRefusedInsteadOfWrappingTheCount) {
     EXPECT_EQ(files.opened(), opened);
     EXPECT_EQ(writer.written(), written);
     EXPECT_EQ(files.Written(archivePath).highest(), written);
-    EXPECT_EQ(writer.entries().size(), 65535u);
+    EXPECT_EQ(writer.entries().size(), limits.maxEntries);
     EXPECT_EQ(writer.compressor(), nullptr);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
     const ziptest::ReadArchive archive = ziptest::ParseArchive(files.Written(archivePath).All());
     EXPECT_EQ(archive.problem, "");
-    EXPECT_EQ(archive.end.entriesHere, 65535);
-    EXPECT_EQ(archive.end.entriesTotal, 65535);
-    ASSERT_EQ(archive.entries.size(), 65535u);
+    EXPECT_EQ(archive.end.entriesHere, count);
+    EXPECT_EQ(archive.end.entriesTotal, count);
+    ASSERT_EQ(archive.entries.size(), limits.maxEntries);
     EXPECT_EQ(archive.entries.front().central.name, "e00000.gz");
-    EXPECT_EQ(archive.entries.back().central.name, "e65534.gz");
+    std::snprintf(name, sizeof name, "e%05d.gz", count - 1);
+    EXPECT_EQ(archive.entries.back().central.name, name);
     EXPECT_EQ(archive.entries.back().data, data);
     EXPECT_EQ(archive.entries.back().central.crc, ziptest::ReferenceCrc32(data));
 }
 
 struct HugeSourceCase {
-    const char* name;
+    std::string name;
     const char* entryName; // stored or compressed
     std::uint64_t size;
 };
 
 // Adds a small entry, the huge source, which must be refused, and another small entry, and
 // checks that the archive holds the two small ones back to back.
-void ExpectHugeSourceRefused(const HugeSourceCase& t) {
+void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceCase& t) {
     const Bytes a = ziptest::LogText(90, 3000);
     const Bytes c = ziptest::LogText(91, 2000);
     ziptest::MemoryFiles files;
@@ -94,7 +137,7 @@ void ExpectHugeSourceRefused(const HugeSourceCase& t) {
     files.AddSource(u"huge", {}, t.size);
     files.AddSource(u"c", c);
     const std::u16string archivePath = u"huge.zip";
-    zip::ArchiveWriter writer(files);
+    zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
     ASSERT_EQ(writer.Add(u"a", u"a.erl"), zip::ArchiveOk);
     const std::uint32_t before = writer.written();
@@ -120,14 +163,44 @@ void ExpectHugeSourceRefused(const HugeSourceCase& t) {
 // A source of 4 GiB or more has no 32-bit size: its headers would record the size's low bits
 // (compressed, 4 GiB of zeros take only a few MB, so nothing else stops it). The entry is
 // refused and rolled back, and the entries around it stay readable.
-TEST(ArchiveLimits, SourceOfFourGiBOrMoreIsRefusedInsteadOfWrappingItsSize) {
+TEST_P(ArchiveLimitsTest, SourcePastTheSizeLimitIsRefusedInsteadOfWrappingItsSize) {
+    SkipGigabytesUnlessEnabled();
+    zip::ArchiveLimits limits;
+    limits.maxSourceSize = GetParam().maxSourceSize;
+    const std::string prefix = GetParam().gigabytes ? "huge_" : "small_limit_";
     const HugeSourceCase cases[] = {
-        {"huge_stored_source", "huge.gz", kFourGiB + 5},
-        {"huge_compressed_source", "huge.erl", kFourGiB + 5},
+        {prefix + "stored_source", "huge.gz", limits.maxSourceSize + 6},
+        {prefix + "compressed_source", "huge.erl", limits.maxSourceSize + 6},
     };
     for (const HugeSourceCase& t : cases) {
         SCOPED_TRACE(t.name);
-        ExpectHugeSourceRefused(t);
+        ExpectHugeSourceRefused(limits, t);
+    }
+}
+
+// The edge itself, at the small limit only (at the format's it would take a 4 GiB entry): a
+// source of exactly the largest size is taken whole, one byte more is refused.
+TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
+    zip::ArchiveLimits limits;
+    limits.maxSourceSize = 5000;
+    for (const char* entryName : {"edge.gz", "edge.erl"}) {
+        SCOPED_TRACE(entryName);
+        const Bytes largest = ziptest::LogText(94, 5000);
+        Bytes oneMore = largest;
+        oneMore.push_back('!');
+        ziptest::MemoryFiles files;
+        files.AddSource(u"largest", largest);
+        files.AddSource(u"one_more", oneMore);
+        zip::ArchiveWriter writer(files, limits);
+        ASSERT_EQ(writer.Open(u"edge.zip"), zip::ArchiveOk);
+        EXPECT_EQ(writer.Add(u"one_more", platform::FromUtf8(entryName)), zip::ArchiveWriteError);
+        ASSERT_EQ(writer.Add(u"largest", platform::FromUtf8(entryName)), zip::ArchiveOk);
+        EXPECT_EQ(writer.Close(), zip::ArchiveOk);
+        const ziptest::ReadArchive archive =
+            ziptest::ParseArchive(files.Written(u"edge.zip").All());
+        EXPECT_EQ(archive.problem, "");
+        ASSERT_EQ(archive.entries.size(), 1u);
+        EXPECT_EQ(archive.entries[0].data, largest);
     }
 }
 
@@ -137,17 +210,21 @@ struct TooLargeCase {
     std::string entryName;
 };
 
-// An archive filled to within a few hundred bytes of 4 GiB. Every entry that would put a byte of
-// itself, of the central directory or of the end record past the 32-bit offsets is refused; the
-// one that fills the archive to exactly 4 GiB - 1 bytes is taken, and the archive closes with
-// every offset and size true.
-TEST(ArchiveLimits, EntryThatWouldEndPastFourGiBIsRefusedToTheLastByte) {
+// An archive filled to within a few hundred bytes of its limit (4 GiB). Every entry that would put
+// a byte of itself, of the central directory or of the end record past the limit (the 32-bit
+// offsets) is refused; the one that fills the archive to exactly the limit is taken, and the
+// archive closes with every offset and size true.
+TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByte) {
+    SkipGigabytesUnlessEnabled();
+    zip::ArchiveLimits limits;
+    limits.maxArchiveSize = GetParam().maxArchiveSize;
+    const std::uint64_t largestArchive = limits.maxArchiveSize;
     const Bytes last = ziptest::LogText(92, 100);
     Bytes oneMore = last;
     oneMore.push_back('!');
     // "fill.gz" and "last.gz" both have 7 bytes of name.
-    const std::uint64_t fillSize = kLargestArchive - 2 * LocalRecord(7) - 2 * CentralRecord(7) -
-                                   22 - static_cast<std::uint64_t>(last.size());
+    const std::uint64_t fillSize = largestArchive - 2 * LocalRecord(7) - 2 * CentralRecord(7) - 22 -
+                                   static_cast<std::uint64_t>(last.size());
     ziptest::MemoryFiles files;
     files.AddSource(u"fill", {}, fillSize);
     files.AddSource(u"last", last);
@@ -155,7 +232,7 @@ TEST(ArchiveLimits, EntryThatWouldEndPastFourGiBIsRefusedToTheLastByte) {
     files.AddSource(u"noise", ziptest::RandomBytes(93, 300));
     files.AddSource(u"empty", {});
     const std::u16string archivePath = u"full.zip";
-    zip::ArchiveWriter writer(files);
+    zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
     ASSERT_EQ(writer.Add(u"fill", u"fill.gz"), zip::ArchiveOk);
     const std::uint32_t afterFill = writer.written();
@@ -173,20 +250,20 @@ TEST(ArchiveLimits, EntryThatWouldEndPastFourGiBIsRefusedToTheLastByte) {
         EXPECT_EQ(writer.entries().size(), 1u);
     }
     // Headers that would never reach the file are not written either.
-    EXPECT_LE(files.Written(archivePath).highest(), kLargestArchive);
+    EXPECT_LE(files.Written(archivePath).highest(), largestArchive);
 
     ASSERT_EQ(writer.Add(u"last", u"last.gz"), zip::ArchiveOk);
-    EXPECT_EQ(writer.written(), kLargestArchive - 2 * CentralRecord(7) - 22);
+    EXPECT_EQ(writer.written(), largestArchive - 2 * CentralRecord(7) - 22);
     // Not even an empty entry with a one-letter name fits any more.
     EXPECT_EQ(writer.Add(u"empty", u"z.gz"), zip::ArchiveWriteError);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-    EXPECT_EQ(writer.written(), kLargestArchive);
+    EXPECT_EQ(writer.written(), largestArchive);
 
     const ziptest::SparseBytes& file = files.Written(archivePath);
-    ASSERT_EQ(file.length(), kLargestArchive);
+    ASSERT_EQ(file.length(), largestArchive);
     // The central directory and the end record, decoded from the file's last bytes.
     const std::uint32_t directorySize = 2 * CentralRecord(7);
-    const std::uint64_t directoryOffset = kLargestArchive - 22 - directorySize;
+    const std::uint64_t directoryOffset = largestArchive - 22 - directorySize;
     const Bytes tail = file.Range(directoryOffset, directorySize + 22);
     ASSERT_EQ(tail.size(), directorySize + 22u);
     const std::size_t end = directorySize;
@@ -224,5 +301,7 @@ TEST(ArchiveLimits, EntryThatWouldEndPastFourGiBIsRefusedToTheLastByte) {
     EXPECT_EQ(Le32(tail, CentralRecord(7) + 16), ziptest::ReferenceCrc32(last));
     EXPECT_EQ(file.Range(lastOffset + LocalRecord(7), last.size()), last);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, ArchiveLimitsTest, testing::ValuesIn(kLimitsCases));
 
 } // namespace
