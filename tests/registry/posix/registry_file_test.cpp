@@ -2,6 +2,7 @@
 // does, and that adding a key keeps the rest of the file and the keys other processes add.
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -119,13 +120,70 @@ TEST_F(RegistryFileTest, LockThatCannotBeTakenFailsTheCreate) {
     EXPECT_EQ(ReadFile(file), kHeader);
 }
 
+// What a child process found when it tried to create a key in a folder it cannot write.
+enum class CreateOutcome { Refused, Created, OtherFailure, RightsKept, FileUnreadable, NoReason };
+
+const char* Describe(int outcome) {
+    switch (static_cast<CreateOutcome>(outcome)) {
+    case CreateOutcome::Refused:
+        return "the create failed";
+    case CreateOutcome::Created:
+        return "the key was created";
+    case CreateOutcome::OtherFailure:
+        return "the create failed with an unexpected exception";
+    case CreateOutcome::RightsKept:
+        return "the child could not give up the superuser's rights";
+    case CreateOutcome::FileUnreadable:
+        return "the child could not read the registry file at all";
+    case CreateOutcome::NoReason:
+        return "the create failed without naming the folder";
+    }
+    return "the child ended abnormally";
+}
+
+// Creates a key in a child process. The superuser writes into any folder, so under it (as CI runs)
+// the child first gives up those rights for nobody's, and meets the failure as any user does.
+CreateOutcome CreateInChildWithoutWriteRights(const std::string& folder, const std::string& file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(static_cast<int>(CreateOutcome::RightsKept));
+        if (::access(file.c_str(), R_OK) != 0)
+            ::_exit(static_cast<int>(CreateOutcome::FileUnreadable));
+        try {
+            RegistryKey key(platform::kHkeyLocalMachine, u"SOFTWARE\\TKT");
+            key.Open();
+        } catch (const SystemException&) {
+            const bool named =
+                ToUtf8(platform::RegistryLastProblem()).find(folder) != std::string::npos;
+            ::_exit(static_cast<int>(named ? CreateOutcome::Refused : CreateOutcome::NoReason));
+        } catch (...) {
+            ::_exit(static_cast<int>(CreateOutcome::OtherFailure));
+        }
+        ::_exit(static_cast<int>(CreateOutcome::Created));
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return static_cast<CreateOutcome>(-1);
+    return static_cast<CreateOutcome>(WEXITSTATUS(status));
+}
+
 TEST_F(RegistryFileTest, FolderThatCannotBeWrittenFailsTheCreate) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any folder";
+    if (::geteuid() == 0) {
+        // Nobody may not reach the build folder (it may lie below /root): use a folder in /tmp.
+        ::rmdir(folder.c_str());
+        folder = "/tmp/kestro-registry-file-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        file = folder + "/registry.reg";
+        ::setenv("KESTRO_REGISTRY", file.c_str(), 1);
+    }
     WriteFile(file, kHeader);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    RegistryKey key(platform::kHkeyLocalMachine, u"SOFTWARE\\TKT");
-    EXPECT_THROW(key.Open(), SystemException);
+    const CreateOutcome outcome = CreateInChildWithoutWriteRights(folder, file);
+    EXPECT_EQ(outcome, CreateOutcome::Refused) << Describe(static_cast<int>(outcome));
     EXPECT_EQ(ReadFile(file), kHeader);
 }
 
