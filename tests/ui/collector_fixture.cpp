@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "platform/window_types.h"
 #include "tests/ui/dialog_templates.h"
+#include "tests/zip/archive_test_util.h"
 #include "ui/resources/resource.h"
 
 namespace fs = std::filesystem;
@@ -162,11 +163,20 @@ std::vector<std::u16string> CollectorFixture::Log(HeadlessDialog& dialog) {
     return dialog.Control(IDC_LIST_LOG).Lines();
 }
 
-// A copy of the archive as it is now (a later run may replace it), and beside it a list of what it
-// must hold: a name and the content in hex per line. check_dialog_archives.py reads them back with
-// the independent readers.
+// Reads the archive back with the tests' own reader, so that a wrong archive fails the test that
+// wrote it. Then leaves a copy of it as it is now (a later run may replace it), and beside it a
+// list of what it must hold: a name and the content in hex per line. check_dialog_archives.py
+// reads them back with the independent readers.
 void CollectorFixture::ExpectArchive(
     const std::string& archive, const std::vector<std::pair<std::string, std::string>>& entries) {
+    ziptest::ExpectedEntries expected;
+    for (const auto& [name, content] : entries) {
+        expected.emplace_back(name, ziptest::Bytes(content.begin(), content.end()));
+    }
+    {
+        SCOPED_TRACE("archive " + archive);
+        ziptest::ReadBackAndCompare(U16(archive), expected);
+    }
     const std::string kept = Path("kept-" + std::to_string(archivesExpected_++));
     fs::copy_file(archive, kept + ".zip", fs::copy_options::overwrite_existing);
     std::ofstream out(kept + ".expected", std::ios::binary | std::ios::trunc);

@@ -50,8 +50,8 @@ protected:
     platform::headless::HeadlessDialogBackend& Backend() { return backend_; }
     const std::vector<std::u16string>& Opened() const { return opened_; }
 
-    // Leaves `archive` for the black-box readers, which must find `entries` (name, content) in it,
-    // in this order.
+    // Checks that `archive` holds exactly `entries` (name, content), in this order, and leaves it
+    // for the black-box readers, which must find the same.
     void ExpectArchive(const std::string& archive,
                        const std::vector<std::pair<std::string, std::string>>& entries);
 
