@@ -96,10 +96,12 @@ const ParseCase kCases[] = {
 };
 
 // Test listings show a case by what it shows, not as the bytes of the object (pointers included,
-// which would change the listed names from run to run).
+// which would change the listed names from run to run). CTest takes the listed text as the test's
+// name: no spaces (the 32-bit Wine runs cut names at the first one, and cases collided) and no
+// semicolons (a list separator to CMake).
 void PrintTo(const ParseCase& c, std::ostream* os) {
     for (const char* p = c.what; *p != '\0'; ++p) {
-        *os << (*p == ';' ? ',' : *p);
+        *os << (*p == ';' ? ',' : *p == ' ' ? '_' : *p);
     }
 }
 
