@@ -68,13 +68,11 @@ void PrintTo(const LimitsCase& c, std::ostream* os) {
 
 class ArchiveLimitsTest : public testing::TestWithParam<LimitsCase> {
 protected:
-    void SkipGigabytesUnlessEnabled() {
-        if (GetParam().gigabytes && !kFourGiBTests) {
-            GTEST_SKIP() << "the 4-GiB cases run in the native and the win32 build "
-                            "(KESTRO_FOUR_GIB_TESTS)";
-        }
-    }
+    static bool GigabytesDisabled() { return GetParam().gigabytes && !kFourGiBTests; }
 };
+
+constexpr const char* kGigabytesDisabled =
+    "the 4-GiB cases run in the native and the win32 build (KESTRO_FOUR_GIB_TESTS)";
 
 // The end record's 16-bit count would wrap to 0 at the 65,536th entry, and readers would see an
 // empty or broken archive.
@@ -164,7 +162,9 @@ void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceC
 // (compressed, 4 GiB of zeros take only a few MB, so nothing else stops it). The entry is
 // refused and rolled back, and the entries around it stay readable.
 TEST_P(ArchiveLimitsTest, SourcePastTheSizeLimitIsRefusedInsteadOfWrappingItsSize) {
-    SkipGigabytesUnlessEnabled();
+    if (GigabytesDisabled()) {
+        GTEST_SKIP() << kGigabytesDisabled;
+    }
     zip::ArchiveLimits limits;
     limits.maxSourceSize = GetParam().maxSourceSize;
     const std::string prefix = GetParam().gigabytes ? "huge_" : "small_limit_";
@@ -215,7 +215,9 @@ struct TooLargeCase {
 // offsets) is refused; the one that fills the archive to exactly the limit is taken, and the
 // archive closes with every offset and size true.
 TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByte) {
-    SkipGigabytesUnlessEnabled();
+    if (GigabytesDisabled()) {
+        GTEST_SKIP() << kGigabytesDisabled;
+    }
     zip::ArchiveLimits limits;
     limits.maxArchiveSize = GetParam().maxArchiveSize;
     const std::uint64_t largestArchive = limits.maxArchiveSize;
