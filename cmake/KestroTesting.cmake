@@ -14,12 +14,15 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${KESTRO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     set(KESTRO_GTEST_MAIN gtest_main)
-    set(KESTRO_GMOCK gmock)
 else()
     find_package(GTest REQUIRED)
     set(KESTRO_GTEST_MAIN GTest::gtest_main)
-    set(KESTRO_GMOCK GTest::gmock)
 endif()
+
+# Every test requires the fixture test_run: what the whole run shares is set up before the first
+# test and taken down after the last. Under Wine that is one persistent Wine server, one display
+# and one prefix (tests/wine); in every build, an emptied folder for the zip tests' archives.
+set(KESTRO_TEST_FIXTURE FIXTURES_REQUIRED test_run)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -42,7 +45,7 @@ endif()
 function(kestro_add_gtest)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} ${KESTRO_GTEST_MAIN} ${KESTRO_GMOCK} kestro_options)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} ${KESTRO_GTEST_MAIN} kestro_options)
     if(WIN32)
         # Console subsystem and a plain main() for the test runners.
         target_link_options(${T_NAME} PRIVATE -mconsole)
@@ -50,7 +53,7 @@ function(kestro_add_gtest)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "KESTRO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+        PROPERTIES ENVIRONMENT "KESTRO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp" ${KESTRO_TEST_FIXTURE})
 endfunction()
 
 # kestro_add_python_test(NAME <name> SCRIPT <file.py> [ARGS <args...>])
@@ -58,6 +61,6 @@ endfunction()
 function(kestro_add_python_test)
     cmake_parse_arguments(T "" "NAME;SCRIPT" "ARGS" ${ARGN})
     add_test(NAME ${T_NAME} COMMAND ${Python3_EXECUTABLE} ${T_SCRIPT} ${T_ARGS})
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT
-        "KESTRO_BUILD=${KESTRO_PLATFORM};KESTRO_BINARY_DIR=${CMAKE_BINARY_DIR};KESTRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRO_WINE=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh;KESTRO_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KESTRO_WINE_LOADER=${KESTRO_WINE_LOADER}")
+    set_tests_properties(${T_NAME} PROPERTIES ${KESTRO_TEST_FIXTURE} ENVIRONMENT
+        "KESTRO_BUILD=${KESTRO_PLATFORM};KESTRO_BINARY_DIR=${CMAKE_BINARY_DIR};KESTRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRO_WINE=${CMAKE_SOURCE_DIR}/cmake/wine-run.sh;KESTRO_WINEPREFIX=${KESTRO_WINEPREFIX};KESTRO_WINE_LOADER=${KESTRO_WINE_LOADER}")
 endfunction()

@@ -27,12 +27,14 @@ def parse_arguments():
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher")
     parser.add_argument("--hold-open")
+    parser.add_argument("--registry")
     parser.add_argument("--scratch", required=True)
     options, rest = parser.parse_known_args()
     SCRATCH = os.path.join(options.scratch, "console_run")
     os.makedirs(SCRATCH, exist_ok=True)
     if options.launcher:
-        BUILD = WineBuild(options.program, options.launcher, options.hold_open, SCRATCH)
+        BUILD = WineBuild(options.program, options.launcher, options.hold_open, options.registry,
+                          SCRATCH)
     else:
         BUILD = NativeBuild(options.program, SCRATCH)
     return [sys.argv[0]] + rest
@@ -80,6 +82,12 @@ class ConsoleRun(unittest.TestCase):
 
     def tearDown(self):
         BUILD.reset_registry()
+
+    def own_work_folder(self, index):
+        """A work folder for one sub-case, so that nothing an earlier sub-case left there can pass
+        for what this one wrote."""
+        self.work = os.path.join(self.root, f"work-{index}")
+        os.makedirs(self.work)
 
     def run_program(self, cwd=None, **options):
         """Runs a console run for GAME_CODE unless `game` is given; None leaves an option out."""
@@ -178,8 +186,10 @@ class ConsoleRun(unittest.TestCase):
     def test_unknown_or_empty_code_touches_neither_registry_nor_files(self):
         self.make_logs(["a.erl"])
         out = os.path.join(self.root, "keep.zip")
-        for code in ["", "NOPE", "EMF", "EMF_USA_", "EMF USA", "TKT2", "M2", "ＴＫＴ"]:
+        for index, code in enumerate(["", "NOPE", "EMF", "EMF_USA_", "EMF USA", "TKT2", "M2",
+                                      "ＴＫＴ"]):
             with self.subTest(code=code):
+                self.own_work_folder(index)
                 write(out, b"keep me")
                 self.assertExit(self.run_program(game=code, out=BUILD.path(out)), 1001)
                 self.assertExit(self.run_program(game=code, basedir=BUILD.path(self.install)),
@@ -194,8 +204,9 @@ class ConsoleRun(unittest.TestCase):
             "missing GameGuard folder": [],
             "no match": ["notes.txt", "erl", "x.erl.txt"],
         }
-        for case, names in cases.items():
+        for index, (case, names) in enumerate(cases.items()):
             with self.subTest(case=case):
+                self.own_work_folder(index)
                 shutil.rmtree(self.install, ignore_errors=True)
                 os.makedirs(self.install)
                 for name in names:
@@ -227,9 +238,11 @@ class ConsoleRun(unittest.TestCase):
             "no BaseDir value": BUILD.set_key_without_base_dir,
             "BaseDir not a string": BUILD.set_base_dir_dword,
         }
-        for case, prepare in cases.items():
+        for index, (case, prepare) in enumerate(cases.items()):
             with self.subTest(case=case):
+                self.own_work_folder(index)
                 BUILD.reset_registry()
+                self.assertFalse(BUILD.key_exists(), "the key outlived its removal")
                 prepare()
                 self.assertExit(self.run_program(), 2001)
                 self.assertEqual(os.listdir(self.work), [])
@@ -241,9 +254,12 @@ class ConsoleRun(unittest.TestCase):
     def test_unusable_archive_path_fails_with_3012(self):
         folder = os.path.join(self.root, "a folder")
         os.makedirs(folder)
+        index = 0
         for case, out in {"empty out": "", "out names a folder": BUILD.path(folder)}.items():
             for only_folders in (False, True):
                 with self.subTest(case=case, only_folders=only_folders):
+                    index += 1
+                    self.own_work_folder(index)
                     shutil.rmtree(self.install, ignore_errors=True)
                     if only_folders:
                         # No file to add: the missing archive shows only when it is closed.

@@ -5,7 +5,9 @@ A Linux process reports only the low 8 bits of its exit code, which still tell e
 console run apart.
 
 WineBuild: the Windows program under Wine, with the keys written into the prefix's registry by
-`reg`, and the full 32-bit exit code read through our launcher.
+our wine_registry helper (the program's own registry calls, built for the same architecture, so
+the key lands where the program reads it), and the full 32-bit exit code read through our
+launcher.
 """
 
 import contextlib
@@ -113,28 +115,21 @@ def _reg_escape(text):
 class WineBuild:
     name = "win32"
 
-    def __init__(self, program, launcher, hold_open, scratch):
+    def __init__(self, program, launcher, hold_open, registry, scratch):
         self.program = program
         self.launcher = launcher
         self.hold_open = hold_open
+        self.registry = registry
         self.wine = os.environ["KESTRO_WINE"]
         # Korean file names reach Windows intact only under a Korean locale that exists.
         self.env = dict(os.environ, LANG="ko_KR.UTF-8", LC_ALL="ko_KR.UTF-8")
-        self.keep_alive_file = os.path.join(scratch, "keep-alive")
-        self.keep_alive = None
 
+    # The fixture test_run keeps one server (and its services) up for the whole run.
     def start(self):
-        """Keeps one client of the prefix's Wine server running through all cases, so that the
-        server and its services start once instead of for every run."""
-        with open(self.keep_alive_file, "wb"):
-            pass
-        self.keep_alive = self.held_open(self.keep_alive_file)
-        self.keep_alive.__enter__()
+        pass
 
     def stop(self):
-        if self.keep_alive is not None:
-            self.keep_alive.__exit__(None, None, None)
-            self.keep_alive = None
+        pass
 
     def path(self, path):
         return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -157,38 +152,39 @@ class WineBuild:
         raise AssertionError(f"the launcher reported no exit code (exit {result.returncode}):\n"
                              f"{out}\n{result.stderr.decode('utf-8', 'replace')}")
 
-    def _reg(self, *arguments):
-        return subprocess.run([self.wine, "reg"] + list(arguments), env=self.env,
-                              capture_output=True, timeout=RUN_TIMEOUT)
+    def _registry(self, *arguments):
+        """Runs the registry helper; any failure of a step fails the test."""
+        result = subprocess.run([self.wine, self.registry] + list(arguments), env=self.env,
+                                capture_output=True, timeout=RUN_TIMEOUT)
+        if result.returncode != 0:
+            raise AssertionError(f"wine_registry {' '.join(arguments)} failed "
+                                 f"(exit {result.returncode}): "
+                                 + result.stderr.decode("utf-8", "replace"))
+        return result.stdout.decode("utf-8", "replace").strip()
 
     def reset_registry(self):
-        self._reg("delete", f"HKLM\\{GAME_KEY}", "/f")
+        self._registry("delete", GAME_KEY)
 
     def set_base_dir(self, folder):
         self.reset_registry()
-        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "BaseDir", "/t", "REG_SZ", "/d",
-                             self.path(folder), "/f"))
+        self._registry("set", GAME_KEY, "BaseDir", "sz", self.path(folder))
 
     def set_base_dir_dword(self):
         self.reset_registry()
-        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "BaseDir", "/t", "REG_DWORD",
-                             "/d", "1", "/f"))
+        self._registry("set", GAME_KEY, "BaseDir", "dword", "1")
 
     def set_key_without_base_dir(self):
         self.reset_registry()
-        self._must(self._reg("add", f"HKLM\\{GAME_KEY}", "/v", "Other", "/t", "REG_SZ", "/d", "x",
-                             "/f"))
+        self._registry("set", GAME_KEY, "Other", "sz", "x")
 
     def key_exists(self):
-        return self._reg("query", f"HKLM\\{GAME_KEY}").returncode == 0
+        answer = self._registry("exists", GAME_KEY)
+        if answer not in ("yes", "no"):
+            raise AssertionError(f"wine_registry exists answered {answer!r}")
+        return answer == "yes"
 
     def registry_touched(self):
         return self.key_exists()
-
-    @staticmethod
-    def _must(result):
-        if result.returncode != 0:
-            raise AssertionError("reg failed: " + result.stderr.decode("utf-8", "replace"))
 
     @contextlib.contextmanager
     def held_open(self, path):

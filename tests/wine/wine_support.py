@@ -12,8 +12,9 @@ def windows_path(path):
 
 
 def headless_environment():
-    """The test's environment without a display: nothing started from it can open a window."""
-    env = dict(os.environ)
+    """The test's environment without a display, not even the test run's (wine-run.sh gives it to
+    every other program): nothing started from it can open a window."""
+    env = dict(os.environ, KESTRO_HEADLESS="1")
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
     return env

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
 """The real collector dialogs of kestro.exe under Wine and Xvfb, driven from outside.
 
-Usage: wine_dialogs_test.py <kestro.exe> <dialog_driver.exe> <support mailbox>
+Usage: wine_dialogs_test.py <kestro.exe> <dialog_driver.exe> <wine_registry.exe> <support mailbox>
 
-The test keeps a Wine prefix of its own in the build folder, replaces its Desktop link with a
-folder (a new prefix links Desktop into the Linux home), puts the games' keys into Wine's
-registry, and runs dialog_driver.exe once with LANG=ko_KR.UTF-8 (the Korean dialog, template 102)
-and once with an English locale (template 129). The driver clicks and reads the dialog; this
-script judges what it saw, reads the archive on the Desktop back with the independent readers, and
-leaves a screenshot of each dialog after its collection in tests/ui/screenshots/ of the build.
+The test runs in the build's Wine prefix and on the test run's display, both made by the fixture
+wine_server (cmake/wine-server.sh), whose desktop is on that display. It empties the prefix's
+Desktop folder, puts the games' keys into the registry with wine_registry.exe (the program's own
+calls, so they land where kestro.exe of the same build reads), and runs dialog_driver.exe once
+with LANG=ko_KR.UTF-8 (the Korean dialog, template 102) and once with an English locale (template
+129). The driver clicks and reads the dialog; this script judges what it saw, reads the archive on
+the Desktop back with the independent readers, and leaves a screenshot of each dialog after its
+collection in tests/ui/screenshots/ of the build.
 """
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -23,9 +24,9 @@ BINARY = os.environ["KESTRO_BINARY_DIR"]
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 import zip_readers  # noqa: E402
 
-LOADER = os.environ.get("KESTRO_WINE_LOADER") or "/usr/lib/wine/wine64"
+WINE = os.environ["KESTRO_WINE"]
 WORK = os.path.join(BINARY, "tests", "ui", "wine-dialogs")
-PREFIX = os.path.join(BINARY, "tests", "ui", "wineprefix-dialogs")
+PREFIX = os.environ["KESTRO_WINEPREFIX"]
 SCREENSHOTS = os.path.join(BINARY, "tests", "ui", "screenshots")
 TIMEOUT = 300
 
@@ -37,86 +38,48 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def reg_text(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-class Display:
-    """An Xvfb of the test's own, on a display number it picks itself."""
-
-    def __enter__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.name = ":" + f.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait(timeout=30)
-
-
 class WineDialogsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if shutil.which("Xvfb") is None or not os.path.exists(LOADER):
-            raise unittest.SkipTest("Xvfb or the Wine loader is missing")
-        cls.display = Display().__enter__()
-        cls.env = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=cls.display.name)
-        cls.env.pop("WAYLAND_DISPLAY", None)
-        if not os.path.exists(os.path.join(PREFIX, "system.reg")):
-            os.makedirs(PREFIX, exist_ok=True)
-            cls.wine("wineboot", "-i")
+        display_file = PREFIX + ".display"
+        if not os.path.exists(display_file):
+            raise AssertionError(f"no display in {display_file}: run this test through ctest, "
+                                 "whose fixture test_run starts the display and the server")
+        with open(display_file) as f:
+            cls.display = f.read().strip()
+        cls.env = dict(os.environ)
         cls.desktop = cls.own_desktop()
         shutil.rmtree(WORK, ignore_errors=True)
         os.makedirs(WORK)
         os.makedirs(SCREENSHOTS, exist_ok=True)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.server_wait()
-        cls.display.__exit__(None, None, None)
-
-    @classmethod
-    def wine(cls, *args, env=None):
-        return subprocess.run([LOADER, *args], env=env or cls.env, capture_output=True,
-                              timeout=TIMEOUT)
-
-    @classmethod
-    def server_wait(cls):
-        server = os.path.join(os.path.dirname(LOADER), "wineserver")
-        subprocess.run([server if os.path.exists(server) else "wineserver", "-w"], env=cls.env,
-                       timeout=TIMEOUT)
-
-    @classmethod
     def own_desktop(cls):
+        """The user's Desktop folder (the fixture made it a folder of the prefix's own), emptied
+        so that an archive of an earlier run cannot pass for a new one."""
         users = os.path.join(PREFIX, "drive_c", "users")
         for user in os.listdir(users):
             desktop = os.path.join(users, user, "Desktop")
-            if os.path.islink(desktop) or (os.path.exists(desktop) and user != "Public"):
-                if os.path.islink(desktop):
-                    os.unlink(desktop)
-                shutil.rmtree(desktop, ignore_errors=True)
-                os.makedirs(desktop)
-                return desktop
+            if user == "Public" or not os.path.lexists(desktop):
+                continue
+            if os.path.islink(desktop):
+                raise AssertionError(f"{desktop} still links out of the prefix")
+            shutil.rmtree(desktop)
+            os.makedirs(desktop)
+            return desktop
         raise AssertionError(f"no user Desktop in {users}")
 
-    def import_registry(self, values, deleted=()):
-        lines = ["Windows Registry Editor Version 5.00", ""]
+    def registry(self, *args):
+        done = subprocess.run([WINE, REGISTRY, *args], env=self.env, capture_output=True,
+                              timeout=TIMEOUT)
+        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+
+    def set_base_dirs(self, values, deleted=()):
         for key in deleted:
-            lines += [f"[-HKEY_LOCAL_MACHINE\\{key}]", ""]
+            self.registry("delete", key)
         for key, folder in values.items():
-            lines += [f"[HKEY_LOCAL_MACHINE\\{key}]", f'"BaseDir"={reg_text(windows_path(folder))}',
-                      ""]
-        path = os.path.join(WORK, "keys.reg")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\r\n".join(lines))
-        done = self.wine("reg", "import", windows_path(path))
-        self.assertEqual(done.returncode, 0, done.stderr)
+            self.registry("delete", key)
+            self.registry("set", key, "BaseDir", "sz", windows_path(folder))
 
     def make_files(self, folder, files):
         os.makedirs(folder, exist_ok=True)
@@ -132,7 +95,7 @@ class WineDialogsTest(unittest.TestCase):
         handshake = os.path.join(WORK, "handshake-" + scenario)
         os.makedirs(handshake)
         env = dict(self.env, LANG=lang, LC_ALL=lang)
-        driver = subprocess.Popen([LOADER, DRIVER, windows_path(KESTRO), windows_path(handshake),
+        driver = subprocess.Popen([WINE, DRIVER, windows_path(KESTRO), windows_path(handshake),
                                    scenario], env=env, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE)
         deadline = time.time() + TIMEOUT
@@ -143,7 +106,7 @@ class WineDialogsTest(unittest.TestCase):
         if os.path.exists(os.path.join(handshake, "ready")):
             time.sleep(1)  # let the dialog repaint after the last click
             shot = os.path.join(SCREENSHOTS, f"dialog-{scenario}.png")
-            subprocess.run(["import", "-display", self.display.name, "-window", "root", shot],
+            subprocess.run(["import", "-display", self.display, "-window", "root", shot],
                            timeout=120, check=False)
             open(os.path.join(handshake, "go"), "w").close()
         out, err = driver.communicate(timeout=TIMEOUT)
@@ -196,7 +159,7 @@ class WineDialogsTest(unittest.TestCase):
         self.make_files(folder, {"a.erl": b"first log\r\n" * 50, "x.erl": None,
                                  "게임.erl": "한국어 로그\r\n".encode("utf-8") * 20,
                                  "b.erl": bytes(range(256)) * 8, "notes.txt": b"not collected"})
-        self.import_registry({"Software\\WOW6432Node\\dunmel\\M1RMST_KOR": install},
+        self.set_base_dirs({"Software\\WOW6432Node\\dunmel\\M1RMST_KOR": install},
                              deleted=["Software\\WOW6432Node\\dunmel\\TKT"])
         seen = self.drive("korean", "ko_KR.UTF-8")
         self.check_controls(seen, 102, 20, "yes")
@@ -218,7 +181,7 @@ class WineDialogsTest(unittest.TestCase):
         install = os.path.join(WORK, "games", "tw")
         folder = os.path.join(install, "bin", "GameGuard")
         self.make_files(folder, {"npgl.erl": b"Taiwan log\r\n" * 30, "npsc.erl": b"x" * 5000})
-        self.import_registry({"Software\\Tesquall\\TWEMF22": install})
+        self.set_base_dirs({"Software\\Tesquall\\TWEMF22": install})
         seen = self.drive("english", "en_US.UTF-8")
         self.check_controls(seen, 129, 6, "no")
         self.assertEqual(seen["hint"],
@@ -231,8 +194,6 @@ class WineDialogsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    DRIVER = windows_path(sys.argv[2])
-    KESTRO = sys.argv[1]
-    MAILBOX = sys.argv[3]
-    sys.argv[1:4] = []
+    KESTRO, DRIVER, REGISTRY, MAILBOX = sys.argv[1:5]
+    sys.argv[1:5] = []
     unittest.main()

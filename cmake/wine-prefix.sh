@@ -1,0 +1,55 @@
+# Sourced by wine-run.sh and wine-server.sh: the environment of every Wine program of the tests,
+# and the build's one Wine prefix, made on first use.
+#   KESTRO_WINE_LOADER  the 32-bit or the 64-bit loader (default: the 32-bit one)
+#   KESTRO_WINEPREFIX   the prefix, inside the build folder
+loader="${KESTRO_WINE_LOADER:-/usr/lib/wine/wine}"
+: "${KESTRO_WINEPREFIX:=$PWD/wineprefix}"
+export WINEPREFIX="$KESTRO_WINEPREFIX"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+wineserver_program=$(dirname "$loader")/wineserver
+[ -x "$wineserver_program" ] || wineserver_program=wineserver
+# The display of the test run, written by wine-server.sh start.
+display_file="$WINEPREFIX.display"
+
+loader_runs() {
+    "$loader" --version >/dev/null 2>&1 && return 0
+    echo "cannot start the Wine loader \"$loader\"." >&2
+    if [ "$loader" = /usr/lib/wine/wine ]; then
+        echo "This machine cannot run 32-bit Linux programs (its kernel has no 32-bit support)," >&2
+        echo "so 32-bit Windows programs cannot run under Wine here. The Windows tests run in the" >&2
+        echo "64-bit Windows build instead: cmake --preset win64 && cmake --build --preset win64 &&" >&2
+        echo "ctest --preset win64" >&2
+    fi
+    return 1
+}
+
+# A new prefix links Desktop, Documents and the other user folders into the Linux home folder;
+# folders of its own take their place, so that no test ever writes into a real home.
+own_user_folders() {
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then
+            rm -f "$link" && mkdir "$link" || return 1
+        fi
+    done
+}
+
+# Makes the prefix once; the first start takes a while. Its server is waited for, so that the new
+# registry is on disk before anything else starts.
+prefix_ready() {
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    mkdir -p "$WINEPREFIX"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            "$loader" wineboot -i >/dev/null 2>&1
+            "$wineserver_program" -w
+            own_user_folders
+        fi
+    ) 9>"$WINEPREFIX.lock"
+    [ -f "$WINEPREFIX/system.reg" ] || {
+        echo "could not make the Wine prefix $WINEPREFIX" >&2
+        return 1
+    }
+}
