@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/app_framework.h"
+#include "gui/app_framework.h"
 #include "platform/console.h"
-#include "platform/dialog_backend.h"
+#include "gui/dialog_backend.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
 

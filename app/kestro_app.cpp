@@ -5,7 +5,7 @@
 #include "app/usage_text.h"
 #include "collect/console_collection.h"
 #include "platform/command_line.h"
-#include "platform/common_controls.h"
+#include "gui/common_controls.h"
 #include "platform/console.h"
 #include "platform/ui_language.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "catalog/exception.h"
+#include "errors/exception.h"
 #include "catalog/game_catalog.h"
-#include "catalog/registry_key.h"
+#include "registry/registry_key.h"
 #include "collect/exit_codes.h"
 #include "platform/bounded_text.h"
 #include "platform/current_directory.h"

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
+#include "registry/registry_key.h"
 #include "platform/bounded_text.h"
 #include "platform/desktop_folder.h"
 #include "platform/folder_search.h"

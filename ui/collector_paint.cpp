@@ -1,6 +1,6 @@
 #include "ui/collector_paint.h"
 
-#include "platform/paint_dc.h"
+#include "gui/paint_dc.h"
 
 namespace ui {
 

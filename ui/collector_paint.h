@@ -1,7 +1,7 @@
 #pragma once
 // Painting shared by both collector dialogs.
-#include "platform/window_types.h"
-#include "platform/wnd.h"
+#include "gui/window_types.h"
+#include "gui/wnd.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "ui/kestro_dlg.h"
 
 #include "catalog/game_catalog.h"
-#include "platform/paint_dc.h"
+#include "gui/paint_dc.h"
 #include "platform/text.h"
 #include "ui/collect_command.h"
 #include "ui/collector_log.h"

@@ -4,8 +4,8 @@
 // open the game's install folder.
 #include <string>
 
-#include "catalog/exception.h"
-#include "platform/dialog.h"
+#include "errors/exception.h"
+#include "gui/dialog.h"
 
 class CKestroDlg : public CDialogEx {
 public:

@@ -3,8 +3,8 @@
 // a single game, collected into an archive on the Desktop, and its install folder opened.
 #include <string>
 
-#include "catalog/exception.h"
-#include "platform/dialog.h"
+#include "errors/exception.h"
+#include "gui/dialog.h"
 
 class CKestroEnDlg : public CDialogEx {
 public:

@@ -1,7 +1,7 @@
 #include "ui/open_game_folder.h"
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
+#include "registry/registry_key.h"
 #include "platform/bounded_text.h"
 #include "platform/path_buffer.h"
 #include "platform/path_is_folder.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
+#include "registry/registry_key.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "tests/registry/test_key.h"

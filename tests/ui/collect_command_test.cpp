@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/exception.h"
+#include "errors/exception.h"
 #include "platform/registry.h"
 #include "tests/ui/collector_fixture.h"
 #include "ui/kestro_dlg.h"

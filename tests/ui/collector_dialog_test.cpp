@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_dialog.h"
+#include "gui/headless/headless_dialog.h"
 #include "tests/ui/collector_fixture.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"

@@ -8,7 +8,7 @@
 
 #include "platform/shell_open.h"
 #include "platform/text.h"
-#include "platform/window_types.h"
+#include "gui/window_types.h"
 #include "tests/ui/dialog_templates.h"
 #include "ui/resources/resource.h"
 

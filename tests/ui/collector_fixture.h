@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_dialog_backend.h"
+#include "gui/headless/headless_dialog_backend.h"
 
 namespace kestro_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/headless/headless_dialog_backend.h"
+#include "gui/dialog.h"
+#include "gui/headless/headless_dialog_backend.h"
 #include "tests/ui/dialog_templates.h"
 #include "ui/resources/resource.h"
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
+#include "registry/registry_key.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/registry_store.h"
 #include "platform/registry.h"

@@ -1,4 +1,4 @@
-#include "platform/dialog_backend.h"
+#include "gui/dialog_backend.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/window_types.h"
+#include "gui/window_types.h"
 
 class CCmdTarget;
 

@@ -1,8 +1,8 @@
-#include "platform/wnd.h"
+#include "gui/wnd.h"
 
 #include <vector>
 
-#include "platform/dialog_backend.h"
+#include "gui/dialog_backend.h"
 
 CCmdTarget::~CCmdTarget() = default;
 

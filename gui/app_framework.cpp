@@ -1,4 +1,4 @@
-#include "platform/app_framework.h"
+#include "gui/app_framework.h"
 
 #include "platform/message_loop.h"
 

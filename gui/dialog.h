@@ -3,8 +3,8 @@
 // resources, and the data exchange between a dialog's members and its controls.
 #include <cstdint>
 
-#include "platform/dialog_backend.h"
-#include "platform/wnd.h"
+#include "gui/dialog_backend.h"
+#include "gui/wnd.h"
 
 // One run of a dialog's DoDataExchange: towards the controls, or from them when saving.
 class CDataExchange {

@@ -1,4 +1,4 @@
-#include "platform/headless/headless_dialog_backend.h"
+#include "gui/headless/headless_dialog_backend.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // Entry point of the Windows program (GUI subsystem, Unicode): the global application object
 // already exists and holds the parsed command line; running it gives the exit code.
-#include "platform/app_framework.h"
+#include "gui/app_framework.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // system's metrics and the program's icons.
 #include <memory>
 
-#include "platform/dialog_backend.h"
-#include "platform/wnd.h"
+#include "gui/dialog_backend.h"
+#include "gui/wnd.h"
 
 class CPaintDC {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_backend.h"
-#include "platform/dialog_template.h"
+#include "gui/dialog_backend.h"
+#include "gui/dialog_template.h"
 
 namespace platform::headless {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/dialog_backend.h"
-#include "platform/dialog_template.h"
-#include "platform/headless/headless_dialog.h"
+#include "gui/dialog_backend.h"
+#include "gui/dialog_template.h"
+#include "gui/headless/headless_dialog.h"
 
 namespace platform::headless {
 

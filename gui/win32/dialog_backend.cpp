@@ -1,6 +1,6 @@
 // Real dialogs: the Windows dialog manager builds each dialog from its template in the program's
 // resources, and one dialog procedure hands every message to the dialog object of the run.
-#include "platform/dialog_backend.h"
+#include "gui/dialog_backend.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/common_controls.h"
+#include "gui/common_controls.h"
 
 #include <windows.h>
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app_framework.h"
-#include "platform/message_map.h"
+#include "gui/app_framework.h"
+#include "gui/message_map.h"
 
 // The framework's string: UTF-16 text.
 using CString = std::u16string;

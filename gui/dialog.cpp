@@ -1,4 +1,4 @@
-#include "platform/dialog.h"
+#include "gui/dialog.h"
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
     const CWnd* item = pDX->m_pDlgWnd->GetDlgItem(id);

@@ -1,4 +1,4 @@
-#include "platform/headless/headless_dialog.h"
+#include "gui/headless/headless_dialog.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "catalog/exception.h"
+#include "errors/exception.h"
 
 #include <typeinfo>
 

@@ -1,4 +1,4 @@
-#include "platform/paint_dc.h"
+#include "gui/paint_dc.h"
 
 CPaintDC::CPaintDC(CWnd* window) {
     platform::DialogBackend* backend = platform::CurrentDialogBackend();

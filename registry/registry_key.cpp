@@ -1,8 +1,8 @@
-#include "catalog/registry_key.h"
+#include "registry/registry_key.h"
 
 #include <vector>
 
-#include "catalog/exception.h"
+#include "errors/exception.h"
 #include "platform/text.h"
 
 namespace {

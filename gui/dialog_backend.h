@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window_types.h"
+#include "gui/window_types.h"
 
 namespace platform {
 
