@@ -23,7 +23,7 @@ std::unique_ptr<CDialog> CreateCollectorDialog(DialogLanguage language) {
 
 } // namespace
 
-void RunCollectorDialog(CWinApp& application, DialogLanguage language) {
+void RunCollectorDialog(DialogLanguage language) {
     if (!platform::DialogsAvailable()) {
         platform::WriteConsoleText(
             u"kestro: the collector dialogs need the Windows build; for a console run give a game "
@@ -32,12 +32,5 @@ void RunCollectorDialog(CWinApp& application, DialogLanguage language) {
         AfxPostQuitMessage(kNoDialogsExitCode);
         return;
     }
-    std::unique_ptr<CDialog> dialog = CreateCollectorDialog(language);
-    // The main window is the dialog only while it exists.
-    struct MainWindow {
-        CWinApp& application;
-        ~MainWindow() { application.m_pMainWnd = nullptr; }
-    } mainWindow{application};
-    application.m_pMainWnd = dialog.get();
-    dialog->DoModal();
+    CreateCollectorDialog(language)->DoModal();
 }

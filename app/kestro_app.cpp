@@ -49,7 +49,7 @@ void CKestroApp::RunHelpRequest() {
 
 void CKestroApp::RunDialogMode() {
     m_bConsoleMode = false;
-    RunCollectorDialog(*this, ChooseDialogLanguage(platform::UserDefaultUILanguage()));
+    RunCollectorDialog(ChooseDialogLanguage(platform::UserDefaultUILanguage()));
 }
 
 void CKestroApp::RunConsoleMode() {

@@ -1,7 +1,5 @@
 #include "gui/app_framework.h"
 
-#include "platform/message_loop.h"
-
 namespace {
 
 // Plain pointers, constant-initialised: the application registers itself during static
@@ -25,11 +23,6 @@ BOOL CWinApp::InitInstance() {
     return TRUE;
 }
 
-int CWinApp::Run() {
-    g_quitCode = platform::RunMessageLoop(g_quitCode);
-    return ExitInstance();
-}
-
 int CWinApp::ExitInstance() {
     return g_quitCode;
 }
@@ -40,7 +33,6 @@ CWinApp* AfxGetApp() {
 
 void AfxPostQuitMessage(int nExitCode) {
     g_quitCode = nExitCode;
-    platform::PostQuit(nExitCode);
 }
 
 namespace platform {
@@ -50,10 +42,8 @@ int RunApplication() {
     if (application == nullptr) {
         return -1;
     }
-    if (!application->InitInstance()) {
-        return application->ExitInstance();
-    }
-    return application->Run();
+    application->InitInstance();
+    return application->ExitInstance();
 }
 
 } // namespace platform

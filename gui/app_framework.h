@@ -1,9 +1,8 @@
 #pragma once
 // The application object of our dialog framework: exactly one, a global constructed before the
-// entry point runs. The entry point calls InitInstance; when that declines (returns FALSE) no
-// message loop runs and ExitInstance gives the process exit code.
-class CWnd; // defined by the dialog framework
-
+// entry point runs. The entry point calls InitInstance and then ExitInstance, whose result is the
+// process exit code. The program runs all its work inside InitInstance (a modal dialog brings its
+// own message loop), so the framework has no loop of its own to run after it.
 using BOOL = int;
 #ifndef FALSE
 #define FALSE 0
@@ -19,20 +18,16 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    // Returns TRUE to go on into the message loop.
+    // Returns FALSE when the application has done its work and only its exit code is left.
     virtual BOOL InitInstance();
-    // Pumps messages until the quit request, then runs ExitInstance.
-    virtual int Run();
     // The default returns the code of the last quit request (0 when there was none).
     virtual int ExitInstance();
-
-    CWnd* m_pMainWnd = nullptr;
 };
 
 // The application object, or null before it is constructed and after it is destroyed.
 CWinApp* AfxGetApp();
 
-// Records the code that the default ExitInstance returns, as a quit message's code would.
+// Records the code that the default ExitInstance returns.
 void AfxPostQuitMessage(int nExitCode);
 
 namespace platform {
