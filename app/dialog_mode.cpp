@@ -24,7 +24,7 @@ std::unique_ptr<CDialog> CreateCollectorDialog(DialogLanguage language) {
 } // namespace
 
 void RunCollectorDialog(DialogLanguage language) {
-    if (!platform::DialogsAvailable()) {
+    if (!gui::DialogsAvailable()) {
         platform::WriteConsoleText(
             u"kestro: the collector dialogs need the Windows build; for a console run give a game "
             u"code, for example: kestro -game:TKT -basedir:\"$HOME/Games/TKT\"\n",

@@ -16,7 +16,7 @@ CKestroApp::CKestroApp(const std::u16string& commandLine) : m_cmdLine(commandLin
 CKestroApp::~CKestroApp() = default;
 
 BOOL CKestroApp::InitInstance() {
-    platform::InitCommonControls(platform::kCommonControlsWin95Classes);
+    gui::InitCommonControls(gui::kCommonControlsWin95Classes);
     CWinApp::InitInstance();
     switch (ChooseRunMode(m_cmdLine)) {
     case RunMode::HelpRequest:

@@ -35,7 +35,7 @@ void AfxPostQuitMessage(int nExitCode) {
     g_quitCode = nExitCode;
 }
 
-namespace platform {
+namespace gui {
 
 int RunApplication() {
     CWinApp* application = AfxGetApp();
@@ -46,4 +46,4 @@ int RunApplication() {
     return application->ExitInstance();
 }
 
-} // namespace platform
+} // namespace gui

@@ -30,9 +30,9 @@ CWinApp* AfxGetApp();
 // Records the code that the default ExitInstance returns.
 void AfxPostQuitMessage(int nExitCode);
 
-namespace platform {
+namespace gui {
 
 // The entry points' body: runs the application object and returns the process exit code.
 int RunApplication();
 
-} // namespace platform
+} // namespace gui

@@ -2,7 +2,7 @@
 // Registration of the common control window classes the dialogs use.
 #include <cstdint>
 
-namespace platform {
+namespace gui {
 
 inline constexpr std::uint32_t kCommonControlsWin95Classes = 0xFF; // ICC_WIN95_CLASSES
 
@@ -10,4 +10,4 @@ inline constexpr std::uint32_t kCommonControlsWin95Classes = 0xFF; // ICC_WIN95_
 // to register, and it does nothing.
 void InitCommonControls(std::uint32_t classes);
 
-} // namespace platform
+} // namespace gui

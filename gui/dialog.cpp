@@ -23,7 +23,7 @@ CDialog::CDialog(unsigned templateId, CWnd* parent)
 CDialog::~CDialog() = default;
 
 std::intptr_t CDialog::DoModal() {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr) {
         return -1;
     }
@@ -35,7 +35,7 @@ std::intptr_t CDialog::DoModal() {
             dialog.ForgetDialogItems();
         }
     } detach{*this};
-    const platform::WindowHandle parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
+    const gui::WindowHandle parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
     return backend->RunModal(static_cast<int>(m_nIDTemplate), parent, *this);
 }
 
@@ -51,7 +51,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::EndDialog(int result) {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend != nullptr && m_hWnd != nullptr) {
         backend->EndModal(m_hWnd, result);
     }
@@ -61,45 +61,45 @@ void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
 
 void CDialog::OnOK() {
     UpdateData(TRUE);
-    EndDialog(platform::kIdOk);
+    EndDialog(gui::kIdOk);
 }
 
 void CDialog::OnCancel() {
-    EndDialog(platform::kIdCancel);
+    EndDialog(gui::kIdCancel);
 }
 
-const platform::MessageMap* CDialog::GetMessageMap() const {
+const gui::MessageMap* CDialog::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
-const platform::MessageMap* CDialog::GetThisMessageMap() {
-    static const platform::EventTable<CDialog> table(nullptr, {});
+const gui::MessageMap* CDialog::GetThisMessageMap() {
+    static const gui::EventTable<CDialog> table(nullptr, {});
     return &table;
 }
 
-bool CDialog::HandleDialogMessage(platform::WindowHandle dialog, unsigned message,
+bool CDialog::HandleDialogMessage(gui::WindowHandle dialog, unsigned message,
                                   std::uintptr_t wParam, std::intptr_t /*lParam*/,
                                   std::intptr_t& result) {
-    if (message == platform::kWmInitDialog) {
+    if (message == gui::kWmInitDialog) {
         m_hWnd = dialog;
         result = OnInitDialog();
         return true;
     }
-    platform::Event event{message, 0, 0};
-    if (message == platform::kWmCommand) {
-        event.notification = platform::CommandNotification(wParam);
-        event.controlId = platform::CommandId(wParam);
+    gui::Event event{message, 0, 0};
+    if (message == gui::kWmCommand) {
+        event.notification = gui::CommandNotification(wParam);
+        event.controlId = gui::CommandId(wParam);
     }
     if (DispatchEvent(event, result)) {
         return true;
     }
     // The two standard buttons, and Enter, Esc and the close box, which send their commands.
-    if (message == platform::kWmCommand && event.notification == platform::kBnClicked) {
-        if (event.controlId == platform::kIdOk) {
+    if (message == gui::kWmCommand && event.notification == gui::kBnClicked) {
+        if (event.controlId == gui::kIdOk) {
             OnOK();
             return true;
         }
-        if (event.controlId == platform::kIdCancel) {
+        if (event.controlId == gui::kIdCancel) {
             OnCancel();
             return true;
         }
@@ -111,11 +111,11 @@ CDialogEx::CDialogEx(unsigned templateId, CWnd* parent) : CDialog(templateId, pa
 
 CDialogEx::~CDialogEx() = default;
 
-const platform::MessageMap* CDialogEx::GetMessageMap() const {
+const gui::MessageMap* CDialogEx::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
-const platform::MessageMap* CDialogEx::GetThisMessageMap() {
-    static const platform::EventTable<CDialogEx> table(CDialog::GetThisMessageMap(), {});
+const gui::MessageMap* CDialogEx::GetThisMessageMap() {
+    static const gui::EventTable<CDialogEx> table(CDialog::GetThisMessageMap(), {});
     return &table;
 }

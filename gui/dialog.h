@@ -21,7 +21,7 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 // Copies `value` into the text of control `id`, or the text into `value` when saving.
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 
-class CDialog : public CWnd, private platform::DialogMessageTarget {
+class CDialog : public CWnd, private gui::DialogMessageTarget {
 public:
     explicit CDialog(unsigned templateId, CWnd* parent = nullptr);
     ~CDialog() override;
@@ -41,14 +41,14 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    const platform::MessageMap* GetMessageMap() const override;
-    static const platform::MessageMap* GetThisMessageMap();
+    const gui::MessageMap* GetMessageMap() const override;
+    static const gui::MessageMap* GetThisMessageMap();
 
     unsigned m_nIDTemplate;
     CWnd* m_pParentWnd;
 
 private:
-    bool HandleDialogMessage(platform::WindowHandle dialog, unsigned message, std::uintptr_t wParam,
+    bool HandleDialogMessage(gui::WindowHandle dialog, unsigned message, std::uintptr_t wParam,
                              std::intptr_t lParam, std::intptr_t& result) override;
 };
 
@@ -59,6 +59,6 @@ public:
     ~CDialogEx() override;
 
 protected:
-    const platform::MessageMap* GetMessageMap() const override;
-    static const platform::MessageMap* GetThisMessageMap();
+    const gui::MessageMap* GetMessageMap() const override;
+    static const gui::MessageMap* GetThisMessageMap();
 };

@@ -1,6 +1,6 @@
 #include "gui/dialog_backend.h"
 
-namespace platform {
+namespace gui {
 namespace {
 
 DialogBackend* g_override = nullptr;
@@ -21,4 +21,4 @@ bool DialogsAvailable() {
     return CurrentDialogBackend() != nullptr;
 }
 
-} // namespace platform
+} // namespace gui

@@ -1,7 +1,7 @@
 #pragma once
-// The window system under the dialog framework. The framework's classes (platform/wnd.h,
-// platform/dialog.h) reach windows only through the backend in use: on Windows the real dialog
-// manager (platform/win32/), in the native tests the headless one (platform/headless/), which keeps
+// The window system under the dialog framework. The framework's classes (gui/wnd.h,
+// gui/dialog.h) reach windows only through the backend in use: on Windows the real dialog
+// manager (gui/win32/), in the native tests the headless one (gui/headless/), which keeps
 // the same controls as plain objects. The Linux port has none: there are no dialogs there.
 #include <cstdint>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "gui/window_types.h"
 
-namespace platform {
+namespace gui {
 
 // Receives the messages of the dialog window during a modal run: the dialog object.
 class DialogMessageTarget {
@@ -82,4 +82,4 @@ private:
     DialogBackend* previous_;
 };
 
-} // namespace platform
+} // namespace gui

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace gui {
 
 inline constexpr int kNoControlId = -1; // a control the program never addresses (IDC_STATIC)
 
@@ -39,4 +39,4 @@ struct DialogTemplate {
     std::vector<DialogControlTemplate> controls; // in template order, which is the tab order
 };
 
-} // namespace platform
+} // namespace gui

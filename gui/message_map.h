@@ -10,7 +10,7 @@
 
 class CCmdTarget;
 
-namespace platform {
+namespace gui {
 
 // One message as the tables see it. For WM_COMMAND, the notification code and the identifier of
 // the control that sent it; 0 and 0 for messages of the window itself.
@@ -106,4 +106,4 @@ typename EventTable<Target>::Entry CommandEntry(unsigned notification, int contr
     return entry;
 }
 
-} // namespace platform
+} // namespace gui

@@ -1,7 +1,7 @@
 #include "gui/paint_dc.h"
 
 CPaintDC::CPaintDC(CWnd* window) {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend != nullptr && window != nullptr && window->m_hWnd != nullptr) {
         session_ = backend->BeginPaint(window->m_hWnd);
     }
@@ -9,19 +9,19 @@ CPaintDC::CPaintDC(CWnd* window) {
 
 CPaintDC::~CPaintDC() = default;
 
-platform::DeviceContextHandle CPaintDC::GetSafeHdc() const {
+gui::DeviceContextHandle CPaintDC::GetSafeHdc() const {
     return session_ ? session_->Handle() : nullptr;
 }
 
-BOOL CPaintDC::DrawIcon(int x, int y, platform::IconHandle icon) {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+BOOL CPaintDC::DrawIcon(int x, int y, gui::IconHandle icon) {
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || !session_) {
         return FALSE;
     }
     return backend->DrawIcon(session_->Handle(), x, y, icon) ? TRUE : FALSE;
 }
 
-namespace platform {
+namespace gui {
 
 int GetSystemMetrics(int index) {
     DialogBackend* backend = CurrentDialogBackend();
@@ -33,4 +33,4 @@ IconHandle LoadIconResource(int resourceId) {
     return backend != nullptr ? backend->LoadIconResource(resourceId) : nullptr;
 }
 
-} // namespace platform
+} // namespace gui

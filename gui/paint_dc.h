@@ -14,14 +14,14 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
 
-    platform::DeviceContextHandle GetSafeHdc() const;
-    BOOL DrawIcon(int x, int y, platform::IconHandle icon);
+    gui::DeviceContextHandle GetSafeHdc() const;
+    BOOL DrawIcon(int x, int y, gui::IconHandle icon);
 
 private:
-    std::unique_ptr<platform::PaintSession> session_;
+    std::unique_ptr<gui::PaintSession> session_;
 };
 
-namespace platform {
+namespace gui {
 
 // GetSystemMetrics of the backend in use; 0 without one.
 int GetSystemMetrics(int index);
@@ -29,4 +29,4 @@ int GetSystemMetrics(int index);
 // The icon resource `resourceId` of the program (LoadIconW on its own module); null without one.
 IconHandle LoadIconResource(int resourceId);
 
-} // namespace platform
+} // namespace gui

@@ -5,7 +5,7 @@
 // carry a k prefix instead of the system's macro names.
 #include <cstdint>
 
-namespace platform {
+namespace gui {
 
 using WindowHandle = void*;
 using IconHandle = void*;
@@ -113,4 +113,4 @@ inline unsigned CommandNotification(std::uintptr_t wParam) {
     return static_cast<unsigned>((wParam >> 16) & 0xFFFF);
 }
 
-} // namespace platform
+} // namespace gui

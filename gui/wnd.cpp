@@ -6,7 +6,7 @@
 
 CCmdTarget::~CCmdTarget() = default;
 
-const platform::MessageMap* CCmdTarget::GetMessageMap() const {
+const gui::MessageMap* CCmdTarget::GetMessageMap() const {
     return nullptr;
 }
 
@@ -15,11 +15,11 @@ CWnd::CWnd() = default;
 CWnd::~CWnd() = default;
 
 CWnd* CWnd::GetDlgItem(int id) const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return nullptr;
     }
-    platform::WindowHandle item = backend->DialogItem(m_hWnd, id);
+    gui::WindowHandle item = backend->DialogItem(m_hWnd, id);
     if (item == nullptr) {
         return nullptr;
     }
@@ -32,7 +32,7 @@ CWnd* CWnd::GetDlgItem(int id) const {
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return FALSE;
     }
@@ -40,7 +40,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return FALSE;
     }
@@ -49,7 +49,7 @@ BOOL CWnd::IsWindowEnabled() const {
 
 std::intptr_t CWnd::SendMessage(unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam) const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return 0;
     }
@@ -63,14 +63,14 @@ std::intptr_t CWnd::SendDlgItemMessage(int id, unsigned message, std::uintptr_t 
 }
 
 void CWnd::SetWindowText(const CString& text) {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend != nullptr && m_hWnd != nullptr) {
         backend->SetText(m_hWnd, text);
     }
 }
 
 CString CWnd::GetWindowText() const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return {};
     }
@@ -78,24 +78,24 @@ CString CWnd::GetWindowText() const {
 }
 
 BOOL CWnd::IsIconic() const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     if (backend == nullptr || m_hWnd == nullptr) {
         return FALSE;
     }
     return backend->IsMinimized(m_hWnd) ? TRUE : FALSE;
 }
 
-void CWnd::GetClientRect(platform::Rect* rect) const {
-    platform::DialogBackend* backend = platform::CurrentDialogBackend();
+void CWnd::GetClientRect(gui::Rect* rect) const {
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
     *rect =
-        backend == nullptr || m_hWnd == nullptr ? platform::Rect{} : backend->ClientRect(m_hWnd);
+        backend == nullptr || m_hWnd == nullptr ? gui::Rect{} : backend->ClientRect(m_hWnd);
 }
 
 int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
     for (int id = firstId; id <= lastId; ++id) {
         const CWnd* button = GetDlgItem(id);
-        if (button != nullptr && button->SendMessage(platform::kBmGetCheck) ==
-                                     static_cast<std::intptr_t>(platform::kBstChecked)) {
+        if (button != nullptr && button->SendMessage(gui::kBmGetCheck) ==
+                                     static_cast<std::intptr_t>(gui::kBstChecked)) {
             return id;
         }
     }
@@ -110,8 +110,8 @@ void CWnd::OnPaint() {
     Default();
 }
 
-bool CWnd::DispatchEvent(const platform::Event& event, std::intptr_t& result) {
-    const platform::MessageMap* map = GetMessageMap();
+bool CWnd::DispatchEvent(const gui::Event& event, std::intptr_t& result) {
+    const gui::MessageMap* map = GetMessageMap();
     // A handler may send messages to this window again; each message keeps its own request.
     const bool outer = m_defaultRequested;
     m_defaultRequested = false;
@@ -127,26 +127,26 @@ void CWnd::ForgetDialogItems() {
 
 int CListBox::AddString(const CString& text) {
     return static_cast<int>(
-        SendMessage(platform::kLbAddString, 0, reinterpret_cast<std::intptr_t>(text.c_str())));
+        SendMessage(gui::kLbAddString, 0, reinterpret_cast<std::intptr_t>(text.c_str())));
 }
 
 void CListBox::ResetContent() {
-    SendMessage(platform::kLbResetContent);
+    SendMessage(gui::kLbResetContent);
 }
 
 int CListBox::GetCount() const {
-    return static_cast<int>(SendMessage(platform::kLbGetCount));
+    return static_cast<int>(SendMessage(gui::kLbGetCount));
 }
 
 CString CListBox::GetText(int index) const {
     const std::intptr_t length =
-        SendMessage(platform::kLbGetTextLen, static_cast<std::uintptr_t>(index));
+        SendMessage(gui::kLbGetTextLen, static_cast<std::uintptr_t>(index));
     if (length < 0) {
         return {};
     }
     std::vector<char16_t> buffer(static_cast<std::size_t>(length) + 1, u'\0');
     const std::intptr_t copied =
-        SendMessage(platform::kLbGetText, static_cast<std::uintptr_t>(index),
+        SendMessage(gui::kLbGetText, static_cast<std::uintptr_t>(index),
                     reinterpret_cast<std::intptr_t>(buffer.data()));
     if (copied < 0) {
         return {};

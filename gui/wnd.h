@@ -1,13 +1,13 @@
 #pragma once
 // Windows of the dialog framework: the base of every object that handles events, a window, and a
-// list box. They act through the dialog backend in use (platform/dialog_backend.h); with none,
+// list box. They act through the dialog backend in use (gui/dialog_backend.h); with none,
 // every operation does nothing and answers 0.
 //
 // Some members are named like Windows API functions that <windows.h> turns into macros
 // (SendMessage, SetWindowText, GetWindowText), so this header never shares a file with it.
 #if defined(SendMessage) || defined(SendDlgItemMessage) || defined(SetWindowText) ||               \
     defined(GetWindowText)
-#error "platform/wnd.h cannot be used together with <windows.h>"
+#error "gui/wnd.h cannot be used together with <windows.h>"
 #endif
 
 #include <cstdint>
@@ -30,7 +30,7 @@ public:
 
 protected:
     // The class's event table; null for a class that handles nothing.
-    virtual const platform::MessageMap* GetMessageMap() const;
+    virtual const gui::MessageMap* GetMessageMap() const;
 };
 
 class CWnd : public CCmdTarget {
@@ -38,7 +38,7 @@ public:
     CWnd();
     ~CWnd() override;
 
-    platform::WindowHandle GetSafeHwnd() const { return m_hWnd; }
+    gui::WindowHandle GetSafeHwnd() const { return m_hWnd; }
 
     // The child window with identifier `id`, or null. The object belongs to this window and stays
     // valid while it lives.
@@ -54,12 +54,12 @@ public:
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     BOOL IsIconic() const;
-    void GetClientRect(platform::Rect* rect) const;
+    void GetClientRect(gui::Rect* rect) const;
     // The first identifier from `firstId` to `lastId`, scanning upwards, whose button is checked;
     // 0 when none is.
     int GetCheckedRadioButton(int firstId, int lastId) const;
 
-    platform::WindowHandle m_hWnd = nullptr;
+    gui::WindowHandle m_hWnd = nullptr;
 
 protected:
     // Leaves the message being handled to the system's default handling as well.
@@ -68,7 +68,7 @@ protected:
     void OnPaint();
 
     // Runs the event table for one message; false when the message is left to the default.
-    bool DispatchEvent(const platform::Event& event, std::intptr_t& result);
+    bool DispatchEvent(const gui::Event& event, std::intptr_t& result);
     void ForgetDialogItems();
 
 private:

@@ -7,6 +7,6 @@ namespace ui {
 
 // Paints `icon` centred in the client area of the minimized `dialog`, on the background the
 // system erases for an icon.
-void PaintIconCentred(CWnd& dialog, platform::IconHandle icon);
+void PaintIconCentred(CWnd& dialog, gui::IconHandle icon);
 
 } // namespace ui

@@ -10,39 +10,39 @@
 #include "ui/open_game_folder.h"
 #include "ui/resources/resource.h"
 
-using platform::CommandEntry;
-using platform::IconQueryEntry;
-using platform::MessageEntry;
+using gui::CommandEntry;
+using gui::IconQueryEntry;
+using gui::MessageEntry;
 
 CKestroDlg::CKestroDlg()
-    : CDialogEx(IDD_KESTRO_DIALOG, nullptr), m_hIcon(platform::LoadIconResource(IDR_MAINFRAME)) {}
+    : CDialogEx(IDD_KESTRO_DIALOG, nullptr), m_hIcon(gui::LoadIconResource(IDR_MAINFRAME)) {}
 
 CKestroDlg::~CKestroDlg() = default;
 
-const platform::MessageMap* CKestroDlg::GetMessageMap() const {
-    static const platform::EventTable<CKestroDlg> table(
+const gui::MessageMap* CKestroDlg::GetMessageMap() const {
+    static const gui::EventTable<CKestroDlg> table(
         CDialogEx::GetThisMessageMap(),
         {
-            MessageEntry(platform::kWmPaint, &CKestroDlg::OnPaint),
-            IconQueryEntry(platform::kWmQueryDragIcon, &CKestroDlg::OnQueryDragIcon),
-            CommandEntry(platform::kBnClicked, IDC_BUTTON_COLLECT, &CKestroDlg::OnCollectErl),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_M1, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_M1_TEST, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_M2, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_M2_TEST, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_VEXA, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_VEXA_TEST, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_EMF, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_EMF_TEST, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_EMF_TW, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_TEMPORA, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_TKT, &CKestroDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_BUTTON_OPEN_FOLDER,
+            MessageEntry(gui::kWmPaint, &CKestroDlg::OnPaint),
+            IconQueryEntry(gui::kWmQueryDragIcon, &CKestroDlg::OnQueryDragIcon),
+            CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &CKestroDlg::OnCollectErl),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_M1, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_M1_TEST, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_M2, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_M2_TEST, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_VEXA, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_VEXA_TEST, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_EMF, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_EMF_TEST, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_EMF_TW, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_TEMPORA, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_TKT, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_BUTTON_OPEN_FOLDER,
                          &CKestroDlg::OnOpenGameFolder),
-            CommandEntry(platform::kLbnSelChange, IDC_LIST_LOG, &CKestroDlg::OnLogSelectionChange),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_X86, &CKestroDlg::OnBitsClicked),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_X64, &CKestroDlg::OnBitsClicked),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_M2M, &CKestroDlg::OnGameSelected),
+            CommandEntry(gui::kLbnSelChange, IDC_LIST_LOG, &CKestroDlg::OnLogSelectionChange),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_X86, &CKestroDlg::OnBitsClicked),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_X64, &CKestroDlg::OnBitsClicked),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_M2M, &CKestroDlg::OnGameSelected),
         });
     return &table;
 }
@@ -54,11 +54,11 @@ void CKestroDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CKestroDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    SendMessage(platform::kWmSetIcon, platform::kIconBig, reinterpret_cast<std::intptr_t>(m_hIcon));
-    SendMessage(platform::kWmSetIcon, platform::kIconSmall,
+    SendMessage(gui::kWmSetIcon, gui::kIconBig, reinterpret_cast<std::intptr_t>(m_hIcon));
+    SendMessage(gui::kWmSetIcon, gui::kIconSmall,
                 reinterpret_cast<std::intptr_t>(m_hIcon));
     m_strHint = ui::KoreanHint();
-    SendDlgItemMessage(IDC_RADIO_M1, platform::kBmSetCheck, platform::kBstChecked);
+    SendDlgItemMessage(IDC_RADIO_M1, gui::kBmSetCheck, gui::kBstChecked);
     OnGameSelected(IDC_RADIO_M1);
     UpdateData(FALSE);
     return TRUE;
@@ -76,7 +76,7 @@ void CKestroDlg::OnPaint() {
     CDialogEx::OnPaint();
 }
 
-platform::IconHandle CKestroDlg::OnQueryDragIcon() {
+gui::IconHandle CKestroDlg::OnQueryDragIcon() {
     return m_hIcon;
 }
 
@@ -102,9 +102,9 @@ void CKestroDlg::OnGameSelected(int radio) {
     }
     m_strRegKey = platform::Widen(row->keyPath);
     m_strGameName = platform::Widen(row->archivePrefix);
-    SendDlgItemMessage(IDC_RADIO_X86, platform::kBmSetCheck, platform::kBstUnchecked);
-    SendDlgItemMessage(IDC_RADIO_X64, platform::kBmSetCheck, platform::kBstUnchecked);
-    SendDlgItemMessage(row->checkedBitsRadio, platform::kBmSetCheck, platform::kBstChecked);
+    SendDlgItemMessage(IDC_RADIO_X86, gui::kBmSetCheck, gui::kBstUnchecked);
+    SendDlgItemMessage(IDC_RADIO_X64, gui::kBmSetCheck, gui::kBstUnchecked);
+    SendDlgItemMessage(row->checkedBitsRadio, gui::kBmSetCheck, gui::kBstChecked);
     if (CWnd* x86 = GetDlgItem(IDC_RADIO_X86)) {
         x86->EnableWindow(TRUE);
     }

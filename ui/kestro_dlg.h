@@ -16,11 +16,11 @@ public:
     static std::u16string FormatExceptionForLog(const Exception& exception);
 
 protected:
-    const platform::MessageMap* GetMessageMap() const override;
+    const gui::MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     void OnPaint();
-    platform::IconHandle OnQueryDragIcon();
+    gui::IconHandle OnQueryDragIcon();
     void OnCollectErl();
     void OnOpenGameFolder();
     // Applies the game radio's row of the selection table: key, archive-name prefix, bits radios.
@@ -28,7 +28,7 @@ protected:
     void OnLogSelectionChange();
     void OnBitsClicked();
 
-    platform::IconHandle m_hIcon;
+    gui::IconHandle m_hIcon;
     CListBox m_listLog;
     CString m_strHint;
     CString m_strRegKey;

@@ -10,25 +10,25 @@
 #include "ui/open_game_folder.h"
 #include "ui/resources/resource.h"
 
-using platform::CommandEntry;
-using platform::IconQueryEntry;
-using platform::MessageEntry;
+using gui::CommandEntry;
+using gui::IconQueryEntry;
+using gui::MessageEntry;
 
 CKestroEnDlg::CKestroEnDlg()
-    : CDialogEx(IDD_KESTRO_EN_DIALOG, nullptr), m_hIcon(platform::LoadIconResource(IDR_MAINFRAME)) {
+    : CDialogEx(IDD_KESTRO_EN_DIALOG, nullptr), m_hIcon(gui::LoadIconResource(IDR_MAINFRAME)) {
 }
 
 CKestroEnDlg::~CKestroEnDlg() = default;
 
-const platform::MessageMap* CKestroEnDlg::GetMessageMap() const {
-    static const platform::EventTable<CKestroEnDlg> table(
+const gui::MessageMap* CKestroEnDlg::GetMessageMap() const {
+    static const gui::EventTable<CKestroEnDlg> table(
         CDialogEx::GetThisMessageMap(),
         {
-            MessageEntry(platform::kWmPaint, &CKestroEnDlg::OnPaint),
-            IconQueryEntry(platform::kWmQueryDragIcon, &CKestroEnDlg::OnQueryDragIcon),
-            CommandEntry(platform::kBnClicked, IDC_BUTTON_COLLECT, &CKestroEnDlg::OnCollectErl),
-            CommandEntry(platform::kBnClicked, IDC_RADIO_EMF_TW, &CKestroEnDlg::OnGameSelected),
-            CommandEntry(platform::kBnClicked, IDC_BUTTON_OPEN_FOLDER,
+            MessageEntry(gui::kWmPaint, &CKestroEnDlg::OnPaint),
+            IconQueryEntry(gui::kWmQueryDragIcon, &CKestroEnDlg::OnQueryDragIcon),
+            CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &CKestroEnDlg::OnCollectErl),
+            CommandEntry(gui::kBnClicked, IDC_RADIO_EMF_TW, &CKestroEnDlg::OnGameSelected),
+            CommandEntry(gui::kBnClicked, IDC_BUTTON_OPEN_FOLDER,
                          &CKestroEnDlg::OnOpenGameFolder),
         });
     return &table;
@@ -41,11 +41,11 @@ void CKestroEnDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CKestroEnDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    SendMessage(platform::kWmSetIcon, platform::kIconBig, reinterpret_cast<std::intptr_t>(m_hIcon));
-    SendMessage(platform::kWmSetIcon, platform::kIconSmall,
+    SendMessage(gui::kWmSetIcon, gui::kIconBig, reinterpret_cast<std::intptr_t>(m_hIcon));
+    SendMessage(gui::kWmSetIcon, gui::kIconSmall,
                 reinterpret_cast<std::intptr_t>(m_hIcon));
     m_strHint = ui::EnglishHint();
-    SendDlgItemMessage(IDC_RADIO_EMF_TW, platform::kBmSetCheck, platform::kBstChecked);
+    SendDlgItemMessage(IDC_RADIO_EMF_TW, gui::kBmSetCheck, gui::kBstChecked);
     // The same two values the radio's handler sets, assigned here without calling it.
     const catalog::EnglishSelection& row = catalog::EnglishSelections().front();
     m_strRegKey = platform::Widen(row.keyPath);
@@ -66,7 +66,7 @@ void CKestroEnDlg::OnPaint() {
     CDialogEx::OnPaint();
 }
 
-platform::IconHandle CKestroEnDlg::OnQueryDragIcon() {
+gui::IconHandle CKestroEnDlg::OnQueryDragIcon() {
     return m_hIcon;
 }
 

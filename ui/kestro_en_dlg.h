@@ -15,17 +15,17 @@ public:
     static std::u16string FormatExceptionForLog(const Exception& exception);
 
 protected:
-    const platform::MessageMap* GetMessageMap() const override;
+    const gui::MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     void OnPaint();
-    platform::IconHandle OnQueryDragIcon();
+    gui::IconHandle OnQueryDragIcon();
     void OnCollectErl();
     void OnOpenGameFolder();
     // Sets the key and archive-name prefix of the game radio's row; touches no control.
     void OnGameSelected(int radio);
 
-    platform::IconHandle m_hIcon;
+    gui::IconHandle m_hIcon;
     CListBox m_listLog;
     CString m_strHint;
     CString m_strRegKey;

@@ -3,5 +3,5 @@
 #include "gui/app_framework.h"
 
 int main() {
-    return platform::RunApplication();
+    return gui::RunApplication();
 }

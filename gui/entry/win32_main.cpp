@@ -6,5 +6,5 @@
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
-    return platform::RunApplication();
+    return gui::RunApplication();
 }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace platform::headless {
+namespace gui::headless {
 namespace {
 
 bool SameClass(const std::u16string& name, const char16_t* expected) {
@@ -290,4 +290,4 @@ void HeadlessDialog::End(std::intptr_t result) {
     result_ = result;
 }
 
-} // namespace platform::headless
+} // namespace gui::headless

@@ -10,7 +10,7 @@
 #include "gui/dialog_backend.h"
 #include "gui/dialog_template.h"
 
-namespace platform::headless {
+namespace gui::headless {
 
 enum class ControlKind {
     PushButton,
@@ -148,4 +148,4 @@ inline constexpr int kHeadlessCellHeight = 13;
 // The kind of a control from its class and style.
 ControlKind KindOf(const DialogControlTemplate& control);
 
-} // namespace platform::headless
+} // namespace gui::headless

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform::headless {
+namespace gui::headless {
 namespace {
 
 HeadlessControl* AsControl(WindowHandle window) {
@@ -162,4 +162,4 @@ bool HeadlessDialogBackend::DrawIcon(DeviceContextHandle context, int x, int y, 
     return true;
 }
 
-} // namespace platform::headless
+} // namespace gui::headless

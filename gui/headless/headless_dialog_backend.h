@@ -9,7 +9,7 @@
 #include "gui/dialog_template.h"
 #include "gui/headless/headless_dialog.h"
 
-namespace platform::headless {
+namespace gui::headless {
 
 class HeadlessDialogBackend final : public DialogBackend {
 public:
@@ -57,4 +57,4 @@ private:
 // Icons of the headless backend are 32 by 32 units, like the system's large icons.
 inline constexpr int kHeadlessIconSize = 32;
 
-} // namespace platform::headless
+} // namespace gui::headless

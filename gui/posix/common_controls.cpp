@@ -1,7 +1,7 @@
 #include "gui/common_controls.h"
 
-namespace platform {
+namespace gui {
 
 void InitCommonControls(std::uint32_t /*classes*/) {}
 
-} // namespace platform
+} // namespace gui

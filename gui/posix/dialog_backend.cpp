@@ -1,6 +1,6 @@
 #include "gui/dialog_backend.h"
 
-namespace platform {
+namespace gui {
 
 // The Linux port has no window system of its own; its dialog behaviour runs on the headless
 // backend in the tests, which sets itself in place of this one.
@@ -8,4 +8,4 @@ DialogBackend* SystemDialogBackend() {
     return nullptr;
 }
 
-} // namespace platform
+} // namespace gui

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-namespace platform {
+namespace gui {
 
 void InitCommonControls(std::uint32_t classes) {
     INITCOMMONCONTROLSEX init = {};
@@ -13,4 +13,4 @@ void InitCommonControls(std::uint32_t classes) {
     ::InitCommonControlsEx(&init);
 }
 
-} // namespace platform
+} // namespace gui

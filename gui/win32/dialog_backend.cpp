@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-namespace platform {
+namespace gui {
 namespace {
 
 HWND ToHwnd(WindowHandle window) {
@@ -151,4 +151,4 @@ DialogBackend* SystemDialogBackend() {
     return &backend;
 }
 
-} // namespace platform
+} // namespace gui

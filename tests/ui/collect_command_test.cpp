@@ -226,7 +226,7 @@ TEST_F(CollectCommandTest, ExceptionLineOfAnEmptyMessageEndsWithTheSeparator) {
 // the run failed.
 const platform::RegistryBackend* g_system = nullptr;
 std::vector<bool> g_buttonEnabledAtQuery;
-platform::headless::HeadlessDialogBackend* g_dialogs = nullptr;
+gui::headless::HeadlessDialogBackend* g_dialogs = nullptr;
 
 platform::RegistryResult RecordingQuery(platform::RegistryHandle key,
                                         const std::u16string& valueName, uint32_t* type,

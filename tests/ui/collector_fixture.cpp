@@ -63,7 +63,7 @@ void CollectorFixture::SetUp() {
     WriteRegistry();
     ::setenv("KESTRO_REGISTRY", registryFile_.c_str(), 1);
     ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
-    scope_ = std::make_unique<platform::ScopedDialogBackend>(backend_);
+    scope_ = std::make_unique<gui::ScopedDialogBackend>(backend_);
     platform::SetShellOpener([this](const std::u16string& path) { opened_.push_back(path); });
 }
 

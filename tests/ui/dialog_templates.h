@@ -6,6 +6,6 @@
 namespace kestro_test {
 
 // The template with resource identifier `id`, or null.
-const platform::DialogTemplate* FindDialogTemplate(int id);
+const gui::DialogTemplate* FindDialogTemplate(int id);
 
 } // namespace kestro_test
