@@ -4,6 +4,7 @@
 // class's table, which is searched when no entry of its own matches.
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "gui/window_types.h"
@@ -46,6 +47,9 @@ public:
 
     EventTable(const MessageMap* base, std::initializer_list<Entry> entries)
         : base_(base), entries_(entries) {}
+    // A table whose entries are made from data when the object is built.
+    EventTable(const MessageMap* base, std::vector<Entry> entries)
+        : base_(base), entries_(std::move(entries)) {}
 
     bool Dispatch(CCmdTarget& target, const Event& event, std::intptr_t& result) const override {
         Target& self = static_cast<Target&>(target);
