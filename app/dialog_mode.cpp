@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "gui/app_framework.h"
-#include "platform/console.h"
 #include "gui/dialog_backend.h"
+#include "platform/console.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
 

@@ -4,8 +4,8 @@
 #include "app/run_mode.h"
 #include "app/usage_text.h"
 #include "collect/console_collection.h"
-#include "platform/command_line.h"
 #include "gui/common_controls.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/ui_language.h"
 

@@ -77,9 +77,8 @@ const gui::MessageMap* CDialog::GetThisMessageMap() {
     return &table;
 }
 
-bool CDialog::HandleDialogMessage(gui::WindowHandle dialog, unsigned message,
-                                  std::uintptr_t wParam, std::intptr_t /*lParam*/,
-                                  std::intptr_t& result) {
+bool CDialog::HandleDialogMessage(gui::WindowHandle dialog, unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t /*lParam*/, std::intptr_t& result) {
     if (message == gui::kWmInitDialog) {
         m_hWnd = dialog;
         result = OnInitDialog();

@@ -87,15 +87,14 @@ BOOL CWnd::IsIconic() const {
 
 void CWnd::GetClientRect(gui::Rect* rect) const {
     gui::DialogBackend* backend = gui::CurrentDialogBackend();
-    *rect =
-        backend == nullptr || m_hWnd == nullptr ? gui::Rect{} : backend->ClientRect(m_hWnd);
+    *rect = backend == nullptr || m_hWnd == nullptr ? gui::Rect{} : backend->ClientRect(m_hWnd);
 }
 
 int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
     for (int id = firstId; id <= lastId; ++id) {
         const CWnd* button = GetDlgItem(id);
-        if (button != nullptr && button->SendMessage(gui::kBmGetCheck) ==
-                                     static_cast<std::intptr_t>(gui::kBstChecked)) {
+        if (button != nullptr &&
+            button->SendMessage(gui::kBmGetCheck) == static_cast<std::intptr_t>(gui::kBstChecked)) {
             return id;
         }
     }
@@ -145,9 +144,8 @@ CString CListBox::GetText(int index) const {
         return {};
     }
     std::vector<char16_t> buffer(static_cast<std::size_t>(length) + 1, u'\0');
-    const std::intptr_t copied =
-        SendMessage(gui::kLbGetText, static_cast<std::uintptr_t>(index),
-                    reinterpret_cast<std::intptr_t>(buffer.data()));
+    const std::intptr_t copied = SendMessage(gui::kLbGetText, static_cast<std::uintptr_t>(index),
+                                             reinterpret_cast<std::intptr_t>(buffer.data()));
     if (copied < 0) {
         return {};
     }

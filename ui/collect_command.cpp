@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "errors/exception.h"
-#include "registry/registry_key.h"
 #include "platform/bounded_text.h"
 #include "platform/desktop_folder.h"
 #include "platform/folder_search.h"
@@ -12,6 +11,7 @@
 #include "platform/path_buffer.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 #include "ui/collector_log.h"
 #include "ui/resources/resource.h"
 #include "zip/archive.h"

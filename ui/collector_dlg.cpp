@@ -90,8 +90,8 @@ gui::IconHandle CCollectorDlg::OnQueryDragIcon() {
 
 void CCollectorDlg::OnCollectErl() {
     const int game = GetCheckedRadioButton(m_design.firstGameRadio, m_design.lastGameRadio);
-    const int bits = m_design.hasBitsRadios ? GetCheckedRadioButton(IDC_RADIO_X86, IDC_RADIO_X64)
-                                            : 0;
+    const int bits =
+        m_design.hasBitsRadios ? GetCheckedRadioButton(IDC_RADIO_X86, IDC_RADIO_X64) : 0;
     const catalog::DialogSelection* row = SelectionOf(game);
     ui::CollectRequest request;
     request.registryKey = m_strRegKey;

@@ -6,8 +6,8 @@ namespace ui {
 
 void PaintIconCentred(CWnd& dialog, gui::IconHandle icon) {
     CPaintDC dc(&dialog);
-    dialog.SendMessage(gui::kWmIconEraseBkgnd,
-                       reinterpret_cast<std::uintptr_t>(dc.GetSafeHdc()), 0);
+    dialog.SendMessage(gui::kWmIconEraseBkgnd, reinterpret_cast<std::uintptr_t>(dc.GetSafeHdc()),
+                       0);
     const int iconWidth = gui::GetSystemMetrics(gui::kSmCxIcon);
     const int iconHeight = gui::GetSystemMetrics(gui::kSmCyIcon);
     gui::Rect client;

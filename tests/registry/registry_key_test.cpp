@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "errors/exception.h"
-#include "registry/registry_key.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 #include "tests/registry/test_key.h"
 
 namespace {

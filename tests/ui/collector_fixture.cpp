@@ -6,9 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "gui/window_types.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
-#include "gui/window_types.h"
 #include "tests/ui/dialog_templates.h"
 #include "ui/resources/resource.h"
 

@@ -64,8 +64,7 @@ const std::vector<DesignedControl> kEnglishDesign = {
     {-1, kGroupBox, u"Games", 7, 7, 197, 81, false, false},
 };
 
-void ExpectDesign(const gui::DialogTemplate& dialog,
-                  const std::vector<DesignedControl>& design) {
+void ExpectDesign(const gui::DialogTemplate& dialog, const std::vector<DesignedControl>& design) {
     ASSERT_EQ(dialog.controls.size(), design.size());
     for (std::size_t i = 0; i < design.size(); ++i) {
         const DesignedControl& want = design[i];
@@ -94,9 +93,8 @@ TEST(DialogTemplates, KoreanTemplateHoldsTheDesignedControlsAndFrame) {
     EXPECT_EQ(dialog->fontName, u"MS Shell Dlg");
     EXPECT_EQ(dialog->pointSize, 9);
     EXPECT_EQ(dialog->charset, 1);
-    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsVisible | gui::kWsCaption |
-                                 gui::kWsSysMenu | gui::kDsModalFrame |
-                                 gui::kDsFixedSys | gui::kDsSetFont);
+    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsVisible | gui::kWsCaption | gui::kWsSysMenu |
+                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
     EXPECT_EQ(dialog->exStyle, gui::kWsExAppWindow);
     ExpectDesign(*dialog, kKoreanDesign);
     const gui::DialogControlTemplate& list = dialog->controls[14];
@@ -117,8 +115,7 @@ TEST(DialogTemplates, EnglishTemplateHoldsTheDesignedControlsAndFrame) {
     EXPECT_EQ(dialog->weight, 400);
     EXPECT_EQ(dialog->charset, 1);
     EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsCaption | gui::kWsSysMenu |
-                                 gui::kDsModalFrame | gui::kDsFixedSys |
-                                 gui::kDsSetFont);
+                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
     EXPECT_EQ(dialog->exStyle, 0u);
     ExpectDesign(*dialog, kEnglishDesign);
 }
@@ -191,8 +188,7 @@ protected:
     const gui::MessageMap* GetMessageMap() const override {
         static const gui::EventTable<ThrowingDialog> table(
             CDialogEx::GetThisMessageMap(),
-            {gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT,
-                                    &ThrowingDialog::OnCollect)});
+            {gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &ThrowingDialog::OnCollect)});
         return &table;
     }
     void OnCollect() { throw std::runtime_error("handler failed"); }

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "errors/exception.h"
-#include "registry/registry_key.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/registry_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 
 namespace {
 
