@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/app_framework.h"
+#include "gui/app_framework.h"
+#include "gui/dialog_backend.h"
 #include "platform/console.h"
-#include "platform/dialog_backend.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
 
@@ -23,8 +23,8 @@ std::unique_ptr<CDialog> CreateCollectorDialog(DialogLanguage language) {
 
 } // namespace
 
-void RunCollectorDialog(CWinApp& application, DialogLanguage language) {
-    if (!platform::DialogsAvailable()) {
+void RunCollectorDialog(DialogLanguage language) {
+    if (!gui::DialogsAvailable()) {
         platform::WriteConsoleText(
             u"kestro: the collector dialogs need the Windows build; for a console run give a game "
             u"code, for example: kestro -game:TKT -basedir:\"$HOME/Games/TKT\"\n",
@@ -32,12 +32,5 @@ void RunCollectorDialog(CWinApp& application, DialogLanguage language) {
         AfxPostQuitMessage(kNoDialogsExitCode);
         return;
     }
-    std::unique_ptr<CDialog> dialog = CreateCollectorDialog(language);
-    // The main window is the dialog only while it exists.
-    struct MainWindow {
-        CWinApp& application;
-        ~MainWindow() { application.m_pMainWnd = nullptr; }
-    } mainWindow{application};
-    application.m_pMainWnd = dialog.get();
-    dialog->DoModal();
+    CreateCollectorDialog(language)->DoModal();
 }

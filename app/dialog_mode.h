@@ -2,8 +2,5 @@
 // Dialog mode: the collector dialog in the chosen language, run modally with no parent window.
 #include "app/run_mode.h"
 
-class CWinApp;
-
-// Creates the dialog on the heap, makes it the application's main window, runs it modally and
-// deletes it. How the dialog ended is not used.
-void RunCollectorDialog(CWinApp& application, DialogLanguage language);
+// Creates the dialog on the heap, runs it modally and deletes it. How the dialog ended is not used.
+void RunCollectorDialog(DialogLanguage language);

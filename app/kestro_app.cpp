@@ -4,8 +4,8 @@
 #include "app/run_mode.h"
 #include "app/usage_text.h"
 #include "collect/console_collection.h"
+#include "gui/common_controls.h"
 #include "platform/command_line.h"
-#include "platform/common_controls.h"
 #include "platform/console.h"
 #include "platform/ui_language.h"
 
@@ -16,7 +16,7 @@ CKestroApp::CKestroApp(const std::u16string& commandLine) : m_cmdLine(commandLin
 CKestroApp::~CKestroApp() = default;
 
 BOOL CKestroApp::InitInstance() {
-    platform::InitCommonControls(platform::kCommonControlsWin95Classes);
+    gui::InitCommonControls(gui::kCommonControlsWin95Classes);
     CWinApp::InitInstance();
     switch (ChooseRunMode(m_cmdLine)) {
     case RunMode::HelpRequest:
@@ -49,7 +49,7 @@ void CKestroApp::RunHelpRequest() {
 
 void CKestroApp::RunDialogMode() {
     m_bConsoleMode = false;
-    RunCollectorDialog(*this, ChooseDialogLanguage(platform::UserDefaultUILanguage()));
+    RunCollectorDialog(ChooseDialogLanguage(platform::UserDefaultUILanguage()));
 }
 
 void CKestroApp::RunConsoleMode() {

@@ -2,7 +2,7 @@
 // The application object: parses the command line when it is built, runs one mode in
 // InitInstance and gives the process exit code in ExitInstance.
 #include "app/command_line_parser.h"
-#include "platform/app_framework.h"
+#include "gui/app_framework.h"
 
 #include <cstdint>
 #include <string>

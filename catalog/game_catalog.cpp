@@ -1,7 +1,5 @@
 #include "catalog/game_catalog.h"
 
-#include "ui/resources/resource.h"
-
 namespace catalog {
 namespace {
 
@@ -23,53 +21,53 @@ constexpr const char* kKeyM2M = "SOFTWARE\\WOW6432Node\\dunmel\\MKR_M2M_WIN_19";
 constexpr const char* kM2MSubfolder = "QM\\Binaries\\Win64\\GameGuard";
 
 const std::array<ConsoleGame, 12> kConsoleGames = {{
-    {"M1_KOR", kKeyM1, "GameGuard", "Morwyn1 KOR Live"},
-    {"M1_KOR_TEST", kKeyM1Test, "GameGuard", "Morwyn1 KOR Test"},
-    {"M2_KOR", kKeyM2, "system\\GameGuard", "Morwyn2 KOR Live"},
-    {"M2_KOR_TEST", kKeyM2Test, "system\\GameGuard", "Morwyn2 KOR Test"},
-    {"VEXA_KOR", kKeyVexa, "bin32\\GameGuard", "VEXA KOR Live"},
-    {"VEXA_KOR_TEST", kKeyVexaTest, "bin32\\GameGuard", "VEXA KOR Test"},
-    {"EMF_KOR", kKeyEmf, "bin\\GameGuard", "Ember&Fall KOR Live"},
-    {"EMF_KOR_TEST", kKeyEmfTest, "bin\\GameGuard", "Ember&Fall KOR Test"},
-    {"EMF_TWN", kKeyEmfTaiwan, "bin\\GameGuard", "Ember&Fall TWN"},
-    {"EMF_USA", kKeyEmfUsa, "bin\\GameGuard", "Ember&Fall USA"},
-    {"TEMPORA", kKeyTempora, "GameGuard", "Tempora KOR"},
-    {"TKT", kKeyTkt, "Client.Win32\\GameGuard", "TKT"},
+    {Game::Morwyn1, "M1_KOR", kKeyM1, "GameGuard", "Morwyn1 KOR Live"},
+    {Game::Morwyn1Test, "M1_KOR_TEST", kKeyM1Test, "GameGuard", "Morwyn1 KOR Test"},
+    {Game::Morwyn2, "M2_KOR", kKeyM2, "system\\GameGuard", "Morwyn2 KOR Live"},
+    {Game::Morwyn2Test, "M2_KOR_TEST", kKeyM2Test, "system\\GameGuard", "Morwyn2 KOR Test"},
+    {Game::Vexa, "VEXA_KOR", kKeyVexa, "bin32\\GameGuard", "VEXA KOR Live"},
+    {Game::VexaTest, "VEXA_KOR_TEST", kKeyVexaTest, "bin32\\GameGuard", "VEXA KOR Test"},
+    {Game::EmberFall, "EMF_KOR", kKeyEmf, "bin\\GameGuard", "Ember&Fall KOR Live"},
+    {Game::EmberFallTest, "EMF_KOR_TEST", kKeyEmfTest, "bin\\GameGuard", "Ember&Fall KOR Test"},
+    {Game::EmberFallTaiwan, "EMF_TWN", kKeyEmfTaiwan, "bin\\GameGuard", "Ember&Fall TWN"},
+    {Game::EmberFallUsa, "EMF_USA", kKeyEmfUsa, "bin\\GameGuard", "Ember&Fall USA"},
+    {Game::Tempora, "TEMPORA", kKeyTempora, "GameGuard", "Tempora KOR"},
+    {Game::Tkt, "TKT", kKeyTkt, "Client.Win32\\GameGuard", "TKT"},
 }};
 
 // Known to console runs but kept out of the usage text, which lists the twelve codes above.
-const ConsoleGame kConsoleM2M = {"M2M", kKeyM2M, kM2MSubfolder, "M2M"};
+const ConsoleGame kConsoleM2M = {Game::M2M, "M2M", kKeyM2M, kM2MSubfolder, "M2M"};
 
-const std::array<KoreanSelection, 12> kKoreanSelections = {{
-    {IDC_RADIO_M1, u"모르윈 리마스터", kKeyM1, "MorwynRemaster", IDC_RADIO_X86, true,
+const std::array<DialogSelection, 12> kKoreanSelections = {{
+    {Game::Morwyn1, u"모르윈 리마스터", kKeyM1, "MorwynRemaster", Bits::X86, true,
      "bin32\\GameGuard", "bin64\\GameGuard"},
-    {IDC_RADIO_M1_TEST, u"모르윈 리마스터 TEST", kKeyM1Test, "MorwynRemasterTest", IDC_RADIO_X86,
-     true, "bin32\\GameGuard", "bin64\\GameGuard"},
-    {IDC_RADIO_M2, u"모르윈2", kKeyM2, "Morwyn2", IDC_RADIO_X86, false, "system\\GameGuard",
+    {Game::Morwyn1Test, u"모르윈 리마스터 TEST", kKeyM1Test, "MorwynRemasterTest", Bits::X86, true,
+     "bin32\\GameGuard", "bin64\\GameGuard"},
+    {Game::Morwyn2, u"모르윈2", kKeyM2, "Morwyn2", Bits::X86, false, "system\\GameGuard",
      "system\\GameGuard"},
-    {IDC_RADIO_M2_TEST, u"모르윈2 TEST", kKeyM2Test, "Morwyn2Test", IDC_RADIO_X86, false,
+    {Game::Morwyn2Test, u"모르윈2 TEST", kKeyM2Test, "Morwyn2Test", Bits::X86, false,
      "system\\GameGuard", "system\\GameGuard"},
-    {IDC_RADIO_VEXA, u"벡사", kKeyVexa, "VEXA", IDC_RADIO_X86, true, "bin32\\GameGuard",
+    {Game::Vexa, u"벡사", kKeyVexa, "VEXA", Bits::X86, true, "bin32\\GameGuard",
      "bin64\\GameGuard"},
-    {IDC_RADIO_VEXA_TEST, u"벡사 TEST", kKeyVexaTest, "VEXATest", IDC_RADIO_X86, true,
-     "bin32\\GameGuard", "bin64\\GameGuard"},
-    {IDC_RADIO_EMF, u"엠버 && 폴", kKeyEmf, "EMF", IDC_RADIO_X86, true, "bin\\GameGuard",
+    {Game::VexaTest, u"벡사 TEST", kKeyVexaTest, "VEXATest", Bits::X86, true, "bin32\\GameGuard",
      "bin64\\GameGuard"},
-    // The radio is on the dialog, so it selects the test server of the same game.
-    {IDC_RADIO_EMF_TEST, u"엠버 && 폴 TEST", kKeyEmfTest, "EMFTest", IDC_RADIO_X86, true,
+    {Game::EmberFall, u"엠버 && 폴", kKeyEmf, "EMF", Bits::X86, true, "bin\\GameGuard",
+     "bin64\\GameGuard"},
+    // The Korean dialog shows the test client too, so it selects it like the live one.
+    {Game::EmberFallTest, u"엠버 && 폴 TEST", kKeyEmfTest, "EMFTest", Bits::X86, true,
      "bin\\GameGuard", "bin64\\GameGuard"},
-    {IDC_RADIO_EMF_TW, u"엠버 && 폴 대만", kKeyEmfTaiwan, "EMF_TW", IDC_RADIO_X86, false,
+    {Game::EmberFallTaiwan, u"엠버 && 폴 대만", kKeyEmfTaiwan, "EMF_TW", Bits::X86, false,
      "bin\\GameGuard", "bin\\GameGuard"},
-    {IDC_RADIO_TEMPORA, u"템포라", kKeyTempora, "Tempora", IDC_RADIO_X86, false, "GameGuard",
-     "GameGuard"},
-    {IDC_RADIO_TKT, u"TKT", kKeyTkt, "TKT_live", IDC_RADIO_X86, false, "Client.Win32\\GameGuard",
+    {Game::Tempora, u"템포라", kKeyTempora, "Tempora", Bits::X86, false, "GameGuard", "GameGuard"},
+    {Game::Tkt, u"TKT", kKeyTkt, "TKT_live", Bits::X86, false, "Client.Win32\\GameGuard",
      "Client.Win32\\GameGuard"},
     // A 64-bit-only client: selecting it checks the x64 radio.
-    {IDC_RADIO_M2M, u"M2M", kKeyM2M, "M2M", IDC_RADIO_X64, true, kM2MSubfolder, kM2MSubfolder},
+    {Game::M2M, u"M2M", kKeyM2M, "M2M", Bits::X64, true, kM2MSubfolder, kM2MSubfolder},
 }};
 
-const std::array<EnglishSelection, 1> kEnglishSelections = {{
-    {IDC_RADIO_EMF_TW, u"Ember && Fall Taiwan", kKeyEmfTaiwan, "EMF_TW", "bin\\GameGuard"},
+const std::array<DialogSelection, 1> kEnglishSelections = {{
+    {Game::EmberFallTaiwan, u"Ember && Fall Taiwan", kKeyEmfTaiwan, "EMF_TW", Bits::X86, false,
+     "bin\\GameGuard", "bin\\GameGuard"},
 }};
 
 bool SameCode(std::u16string_view given, const char* code) {
@@ -104,38 +102,16 @@ const ConsoleGame* FindConsoleGame(std::u16string_view code) {
     return SameCode(code, kConsoleM2M.code) ? &kConsoleM2M : nullptr;
 }
 
-const std::array<KoreanSelection, 12>& KoreanSelections() {
+const char* Subfolder(const DialogSelection& selection, Bits bits) {
+    return bits == Bits::X64 ? selection.subfolderX64 : selection.subfolderX86;
+}
+
+const std::array<DialogSelection, 12>& KoreanSelections() {
     return kKoreanSelections;
 }
 
-const KoreanSelection* FindKoreanSelection(int radio) {
-    for (const KoreanSelection& selection : kKoreanSelections) {
-        if (selection.radio == radio) {
-            return &selection;
-        }
-    }
-    return nullptr;
-}
-
-const char* KoreanSubfolder(int gameRadio, int bitsRadio) {
-    const KoreanSelection* selection = FindKoreanSelection(gameRadio);
-    if (selection == nullptr) {
-        return nullptr;
-    }
-    return bitsRadio == IDC_RADIO_X64 ? selection->subfolderX64 : selection->subfolderX86;
-}
-
-const std::array<EnglishSelection, 1>& EnglishSelections() {
+const std::array<DialogSelection, 1>& EnglishSelections() {
     return kEnglishSelections;
-}
-
-const EnglishSelection* FindEnglishSelection(int radio) {
-    for (const EnglishSelection& selection : kEnglishSelections) {
-        if (selection.radio == radio) {
-            return &selection;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace catalog

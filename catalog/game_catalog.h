@@ -3,12 +3,33 @@
 // console run, listed in the usage text) and the two dialogs' selection tables. The same game may
 // use a different GameGuard subfolder in different front ends; each table holds its own values.
 // Key paths are below HKEY_LOCAL_MACHINE, in ASCII, exactly as the games' installers write them.
+// Rows are keyed by game; which control of which dialog selects a game is the dialogs' business.
 #include <array>
 #include <string_view>
 
 namespace catalog {
 
+enum class Game {
+    Morwyn1,
+    Morwyn1Test,
+    Morwyn2,
+    Morwyn2Test,
+    Vexa,
+    VexaTest,
+    EmberFall,
+    EmberFallTest,
+    EmberFallTaiwan,
+    EmberFallUsa,
+    Tempora,
+    Tkt,
+    M2M,
+};
+
+// The client the user ran, 32-bit or 64-bit; some games keep their GameGuard folder per client.
+enum class Bits { X86, X64 };
+
 struct ConsoleGame {
+    Game game;
     const char* code;        // upper case
     const char* keyPath;     // key holding the string value "BaseDir"
     const char* subfolder;   // GameGuard folder below the install folder
@@ -23,39 +44,35 @@ const std::array<ConsoleGame, 12>& ConsoleGames();
 // run can collect it as well.
 const ConsoleGame* FindConsoleGame(std::u16string_view code);
 
-struct KoreanSelection {
-    int radio;
+// A game as a collector dialog offers it.
+struct DialogSelection {
+    Game game;
     const char16_t* caption; // as in the dialog template: "&&" shows as one ampersand
     const char* keyPath;
     const char* archivePrefix;
-    int checkedBitsRadio; // IDC_RADIO_X86 or IDC_RADIO_X64, checked when the game is selected
-    bool x64Enabled;      // whether IDC_RADIO_X64 can be chosen for the game
+    Bits checkedBits; // the client whose bits radio is checked when the game is selected
+    bool x64Enabled;  // whether the 64-bit client can be chosen for the game
     const char* subfolderX86;
     const char* subfolderX64;
 };
 
-// One row per game radio of the Korean dialog, in template order.
-const std::array<KoreanSelection, 12>& KoreanSelections();
+// The GameGuard subfolder of the selected game for the client that was run.
+const char* Subfolder(const DialogSelection& selection, Bits bits);
 
-// The row of a game radio, or null for an identifier that is not one.
-const KoreanSelection* FindKoreanSelection(int radio);
+// The Korean dialog's games, in template order.
+const std::array<DialogSelection, 12>& KoreanSelections();
+// The English dialog's single game; it has no bits radios, so its subfolder is one for both.
+const std::array<DialogSelection, 1>& EnglishSelections();
 
-// The GameGuard subfolder for the checked game radio and the first checked bits radio: the x64
-// column when IDC_RADIO_X64 is checked, the x86 column otherwise. Null when the game radio has
-// no row (no subfolder is appended then).
-const char* KoreanSubfolder(int gameRadio, int bitsRadio);
-
-struct EnglishSelection {
-    int radio;
-    const char16_t* caption;
-    const char* keyPath;
-    const char* archivePrefix;
-    const char* subfolder;
-};
-
-// The English dialog's single game radio.
-const std::array<EnglishSelection, 1>& EnglishSelections();
-
-const EnglishSelection* FindEnglishSelection(int radio);
+// The row of `game` in `selections`, or null when that dialog does not offer it.
+template <std::size_t N>
+const DialogSelection* FindSelection(const std::array<DialogSelection, N>& selections, Game game) {
+    for (const DialogSelection& selection : selections) {
+        if (selection.game == game) {
+            return &selection;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace catalog

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "catalog/exception.h"
 #include "catalog/game_catalog.h"
-#include "catalog/registry_key.h"
 #include "collect/exit_codes.h"
+#include "errors/exception.h"
 #include "platform/bounded_text.h"
 #include "platform/current_directory.h"
 #include "platform/file.h"
@@ -14,6 +13,7 @@
 #include "platform/path_buffer.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 #include "zip/archive.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
 #include "platform/bounded_text.h"
 #include "platform/desktop_folder.h"
 #include "platform/folder_search.h"
@@ -12,6 +11,7 @@
 #include "platform/path_buffer.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 #include "ui/collector_log.h"
 #include "ui/resources/resource.h"
 #include "zip/archive.h"

@@ -3,7 +3,7 @@
 // archive on the Desktop, every step logged.
 #include <string>
 
-#include "platform/dialog.h"
+#include "gui/dialog.h"
 #include "ui/collector_texts.h"
 
 namespace ui {

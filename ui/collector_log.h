@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/exception.h"
-#include "platform/wnd.h"
+#include "errors/exception.h"
+#include "gui/wnd.h"
 
 namespace ui {
 

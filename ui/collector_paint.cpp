@@ -1,16 +1,16 @@
 #include "ui/collector_paint.h"
 
-#include "platform/paint_dc.h"
+#include "gui/paint_dc.h"
 
 namespace ui {
 
-void PaintIconCentred(CWnd& dialog, platform::IconHandle icon) {
+void PaintIconCentred(CWnd& dialog, gui::IconHandle icon) {
     CPaintDC dc(&dialog);
-    dialog.SendMessage(platform::kWmIconEraseBkgnd,
-                       reinterpret_cast<std::uintptr_t>(dc.GetSafeHdc()), 0);
-    const int iconWidth = platform::GetSystemMetrics(platform::kSmCxIcon);
-    const int iconHeight = platform::GetSystemMetrics(platform::kSmCyIcon);
-    platform::Rect client;
+    dialog.SendMessage(gui::kWmIconEraseBkgnd, reinterpret_cast<std::uintptr_t>(dc.GetSafeHdc()),
+                       0);
+    const int iconWidth = gui::GetSystemMetrics(gui::kSmCxIcon);
+    const int iconHeight = gui::GetSystemMetrics(gui::kSmCyIcon);
+    gui::Rect client;
     dialog.GetClientRect(&client);
     // Signed division, truncating toward zero: a client area smaller than the icon gives a
     // negative position rounded toward the origin.

@@ -1,12 +1,12 @@
 #pragma once
 // Painting shared by both collector dialogs.
-#include "platform/window_types.h"
-#include "platform/wnd.h"
+#include "gui/window_types.h"
+#include "gui/wnd.h"
 
 namespace ui {
 
 // Paints `icon` centred in the client area of the minimized `dialog`, on the background the
 // system erases for an icon.
-void PaintIconCentred(CWnd& dialog, platform::IconHandle icon);
+void PaintIconCentred(CWnd& dialog, gui::IconHandle icon);
 
 } // namespace ui

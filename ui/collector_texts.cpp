@@ -28,7 +28,7 @@ const CollectorTexts kEnglishTexts = {
     u"Could not find the selected folder.",
 };
 
-const char16_t* KoreanHint() {
+std::u16string KoreanHint() {
     return u"바탕화면에 저장된 게임가드 ERL 파일을 수집 하신 후 저장된 파일을 1:1 문의를 통해 "
            u"등록 부탁드립니다. ";
 }

@@ -20,7 +20,7 @@ extern const CollectorTexts kKoreanTexts;
 extern const CollectorTexts kEnglishTexts;
 
 // The hint boxes' texts. The English one ends with the support mailbox of the build.
-const char16_t* KoreanHint();
+std::u16string KoreanHint();
 std::u16string EnglishHint();
 
 } // namespace ui

@@ -1,36 +1,9 @@
 #pragma once
 // The Korean collector dialog (template 102): one of twelve games, the bits of the client that
-// was run, and two commands: collect the game's GameGuard logs into an archive on the Desktop, or
-// open the game's install folder.
-#include <string>
+// was run, and the two commands of every collector dialog.
+#include "ui/collector_dlg.h"
 
-#include "catalog/exception.h"
-#include "platform/dialog.h"
-
-class CKestroDlg : public CDialogEx {
+class CKestroDlg : public CCollectorDlg {
 public:
     CKestroDlg();
-    ~CKestroDlg() override;
-
-    BOOL OnInitDialog() override;
-    static std::u16string FormatExceptionForLog(const Exception& exception);
-
-protected:
-    const platform::MessageMap* GetMessageMap() const override;
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    void OnPaint();
-    platform::IconHandle OnQueryDragIcon();
-    void OnCollectErl();
-    void OnOpenGameFolder();
-    // Applies the game radio's row of the selection table: key, archive-name prefix, bits radios.
-    void OnGameSelected(int radio);
-    void OnLogSelectionChange();
-    void OnBitsClicked();
-
-    platform::IconHandle m_hIcon;
-    CListBox m_listLog;
-    CString m_strHint;
-    CString m_strRegKey;
-    CString m_strGameName;
 };

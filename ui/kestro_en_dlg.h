@@ -1,33 +1,9 @@
 #pragma once
-// The English collector dialog (template 129), for every user-interface language but Korean:
-// a single game, collected into an archive on the Desktop, and its install folder opened.
-#include <string>
+// The English collector dialog (template 129), for every user-interface language but Korean: a
+// single game and no bits radios, since its one game has one GameGuard folder for both clients.
+#include "ui/collector_dlg.h"
 
-#include "catalog/exception.h"
-#include "platform/dialog.h"
-
-class CKestroEnDlg : public CDialogEx {
+class CKestroEnDlg : public CCollectorDlg {
 public:
     CKestroEnDlg();
-    ~CKestroEnDlg() override;
-
-    BOOL OnInitDialog() override;
-    static std::u16string FormatExceptionForLog(const Exception& exception);
-
-protected:
-    const platform::MessageMap* GetMessageMap() const override;
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    void OnPaint();
-    platform::IconHandle OnQueryDragIcon();
-    void OnCollectErl();
-    void OnOpenGameFolder();
-    // Sets the key and archive-name prefix of the game radio's row; touches no control.
-    void OnGameSelected(int radio);
-
-    platform::IconHandle m_hIcon;
-    CListBox m_listLog;
-    CString m_strHint;
-    CString m_strRegKey;
-    CString m_strGameName;
 };

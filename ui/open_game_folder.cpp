@@ -1,12 +1,12 @@
 #include "ui/open_game_folder.h"
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
 #include "platform/bounded_text.h"
 #include "platform/path_buffer.h"
 #include "platform/path_is_folder.h"
 #include "platform/registry.h"
 #include "platform/shell_open.h"
+#include "registry/registry_key.h"
 #include "ui/collector_log.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 // the shell's folder window.
 #include <string>
 
-#include "platform/wnd.h"
+#include "gui/wnd.h"
 
 namespace ui {
 

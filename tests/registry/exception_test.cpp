@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/exception.h"
+#include "errors/exception.h"
 
 namespace {
 

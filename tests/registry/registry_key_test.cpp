@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 #include "tests/registry/test_key.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/exception.h"
+#include "errors/exception.h"
 #include "platform/registry.h"
 #include "tests/ui/collector_fixture.h"
 #include "ui/kestro_dlg.h"
@@ -226,7 +226,7 @@ TEST_F(CollectCommandTest, ExceptionLineOfAnEmptyMessageEndsWithTheSeparator) {
 // the run failed.
 const platform::RegistryBackend* g_system = nullptr;
 std::vector<bool> g_buttonEnabledAtQuery;
-platform::headless::HeadlessDialogBackend* g_dialogs = nullptr;
+gui::headless::HeadlessDialogBackend* g_dialogs = nullptr;
 
 platform::RegistryResult RecordingQuery(platform::RegistryHandle key,
                                         const std::u16string& valueName, uint32_t* type,

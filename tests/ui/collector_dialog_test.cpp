@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_dialog.h"
+#include "gui/headless/headless_dialog.h"
 #include "tests/ui/collector_fixture.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
@@ -16,8 +16,8 @@
 namespace kestro_test {
 namespace {
 
-using platform::headless::ControlKind;
-using platform::headless::PaintRecord;
+using gui::headless::ControlKind;
+using gui::headless::PaintRecord;
 
 const std::vector<int> kKoreanGameRadios = {1006, 1012, 1007, 1013, 1008, 1014,
                                             1009, 1015, 1010, 1011, 1016, 1017};
@@ -52,10 +52,10 @@ TEST_F(CollectorDialogTest, KoreanDialogStartsOnTheFirstGameWithEmptyLogAndHint)
         const auto& hint = dialog.Control(IDC_EDIT_HINT);
         EXPECT_EQ(hint.Text(), kKoreanHint);
         EXPECT_EQ(hint.Text().size(), 61u);
-        EXPECT_NE(hint.Style() & platform::kEsReadOnly, 0u) << "the hint must not be editable";
+        EXPECT_NE(hint.Style() & gui::kEsReadOnly, 0u) << "the hint must not be editable";
 
-        const int big = Backend().IconResource(dialog.Icon(platform::kIconBig));
-        const int small = Backend().IconResource(dialog.Icon(platform::kIconSmall));
+        const int big = Backend().IconResource(dialog.Icon(gui::kIconBig));
+        const int small = Backend().IconResource(dialog.Icon(gui::kIconSmall));
         EXPECT_EQ(big, IDR_MAINFRAME);
         EXPECT_EQ(small, IDR_MAINFRAME);
     });
@@ -72,7 +72,7 @@ TEST_F(CollectorDialogTest, EnglishDialogStartsOnItsOnlyGameWithTheMailboxHint) 
                             ui::kSupportMailbox);
         EXPECT_NE(hint.back(), u' ');
         EXPECT_NE(hint.back(), u'.');
-        EXPECT_EQ(Backend().IconResource(dialog.Icon(platform::kIconBig)), IDR_MAINFRAME);
+        EXPECT_EQ(Backend().IconResource(dialog.Icon(gui::kIconBig)), IDR_MAINFRAME);
     });
 }
 

@@ -6,9 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include "gui/window_types.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
-#include "platform/window_types.h"
 #include "tests/ui/dialog_templates.h"
 #include "tests/zip/archive_test_util.h"
 #include "ui/resources/resource.h"
@@ -64,7 +64,7 @@ void CollectorFixture::SetUp() {
     WriteRegistry();
     ::setenv("KESTRO_REGISTRY", registryFile_.c_str(), 1);
     ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
-    scope_ = std::make_unique<platform::ScopedDialogBackend>(backend_);
+    scope_ = std::make_unique<gui::ScopedDialogBackend>(backend_);
     platform::SetShellOpener([this](const std::u16string& path) { opened_.push_back(path); });
 }
 

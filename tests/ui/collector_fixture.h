@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_dialog_backend.h"
+#include "gui/headless/headless_dialog_backend.h"
 
 namespace kestro_test {
 
-using platform::headless::HeadlessDialog;
+using gui::headless::HeadlessDialog;
 
 class CollectorFixture : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
         dialog.DoModal();
     }
     static std::vector<std::u16string> Log(HeadlessDialog& dialog);
-    platform::headless::HeadlessDialogBackend& Backend() { return backend_; }
+    gui::headless::HeadlessDialogBackend& Backend() { return backend_; }
     const std::vector<std::u16string>& Opened() const { return opened_; }
 
     // Checks that `archive` holds exactly `entries` (name, content), in this order, and leaves it
@@ -63,8 +63,8 @@ private:
     std::string registryFile_;
     std::map<std::string, std::map<std::string, std::string>> keys_; // path -> name -> data
     std::vector<std::string> keyOrder_;
-    platform::headless::HeadlessDialogBackend backend_;
-    std::unique_ptr<platform::ScopedDialogBackend> scope_;
+    gui::headless::HeadlessDialogBackend backend_;
+    std::unique_ptr<gui::ScopedDialogBackend> scope_;
     std::vector<std::u16string> opened_;
     int archivesExpected_ = 0;
 

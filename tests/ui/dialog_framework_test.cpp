@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/headless/headless_dialog_backend.h"
+#include "gui/dialog.h"
+#include "gui/headless/headless_dialog_backend.h"
 #include "tests/ui/dialog_templates.h"
 #include "ui/resources/resource.h"
 
 namespace kestro_test {
 namespace {
 
-using platform::headless::ControlKind;
-using platform::headless::HeadlessDialog;
-using platform::headless::HeadlessDialogBackend;
+using gui::headless::ControlKind;
+using gui::headless::HeadlessDialog;
+using gui::headless::HeadlessDialogBackend;
 
 struct DesignedControl {
     int id;
@@ -64,61 +64,58 @@ const std::vector<DesignedControl> kEnglishDesign = {
     {-1, kGroupBox, u"Games", 7, 7, 197, 81, false, false},
 };
 
-void ExpectDesign(const platform::DialogTemplate& dialog,
-                  const std::vector<DesignedControl>& design) {
+void ExpectDesign(const gui::DialogTemplate& dialog, const std::vector<DesignedControl>& design) {
     ASSERT_EQ(dialog.controls.size(), design.size());
     for (std::size_t i = 0; i < design.size(); ++i) {
         const DesignedControl& want = design[i];
-        const platform::DialogControlTemplate& got = dialog.controls[i];
+        const gui::DialogControlTemplate& got = dialog.controls[i];
         SCOPED_TRACE(testing::Message() << "control " << i << " (" << want.id << ")");
         EXPECT_EQ(got.id, want.id);
-        EXPECT_EQ(platform::headless::KindOf(got), want.kind);
+        EXPECT_EQ(gui::headless::KindOf(got), want.kind);
         EXPECT_EQ(got.text, want.caption);
         EXPECT_EQ((std::vector<int>{got.x, got.y, got.cx, got.cy}),
                   (std::vector<int>{want.x, want.y, want.cx, want.cy}));
-        EXPECT_EQ((got.style & platform::kWsGroup) != 0, want.group);
-        EXPECT_EQ((got.style & platform::kWsTabStop) != 0, want.tabStop);
-        EXPECT_EQ(got.style & (platform::kWsChild | platform::kWsVisible | platform::kWsDisabled),
-                  platform::kWsChild | platform::kWsVisible);
-        EXPECT_NE(got.id, platform::kIdOk);
-        EXPECT_NE(got.id, platform::kIdCancel);
-        EXPECT_NE(platform::headless::KindOf(got), ControlKind::DefaultPushButton);
+        EXPECT_EQ((got.style & gui::kWsGroup) != 0, want.group);
+        EXPECT_EQ((got.style & gui::kWsTabStop) != 0, want.tabStop);
+        EXPECT_EQ(got.style & (gui::kWsChild | gui::kWsVisible | gui::kWsDisabled),
+                  gui::kWsChild | gui::kWsVisible);
+        EXPECT_NE(got.id, gui::kIdOk);
+        EXPECT_NE(got.id, gui::kIdCancel);
+        EXPECT_NE(gui::headless::KindOf(got), ControlKind::DefaultPushButton);
     }
 }
 
 TEST(DialogTemplates, KoreanTemplateHoldsTheDesignedControlsAndFrame) {
-    const platform::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_DIALOG);
+    const gui::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_DIALOG);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->caption, u"Kestro");
     EXPECT_EQ((std::vector<int>{dialog->cx, dialog->cy}), (std::vector<int>{263, 315}));
     EXPECT_EQ(dialog->fontName, u"MS Shell Dlg");
     EXPECT_EQ(dialog->pointSize, 9);
     EXPECT_EQ(dialog->charset, 1);
-    EXPECT_EQ(dialog->style, platform::kWsPopup | platform::kWsVisible | platform::kWsCaption |
-                                 platform::kWsSysMenu | platform::kDsModalFrame |
-                                 platform::kDsFixedSys | platform::kDsSetFont);
-    EXPECT_EQ(dialog->exStyle, platform::kWsExAppWindow);
+    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsVisible | gui::kWsCaption | gui::kWsSysMenu |
+                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
+    EXPECT_EQ(dialog->exStyle, gui::kWsExAppWindow);
     ExpectDesign(*dialog, kKoreanDesign);
-    const platform::DialogControlTemplate& list = dialog->controls[14];
-    EXPECT_EQ(list.style & 0xFFFF, platform::kLbsNotify | platform::kLbsNoIntegralHeight);
-    EXPECT_EQ(list.style & (platform::kWsBorder | platform::kWsVScroll | platform::kWsHScroll),
-              platform::kWsBorder | platform::kWsVScroll | platform::kWsHScroll);
-    const platform::DialogControlTemplate& edit = dialog->controls[15];
-    EXPECT_EQ(edit.style & 0xFFFF, platform::kEsMultiline | platform::kEsReadOnly);
-    EXPECT_NE(edit.style & platform::kWsBorder, 0u);
+    const gui::DialogControlTemplate& list = dialog->controls[14];
+    EXPECT_EQ(list.style & 0xFFFF, gui::kLbsNotify | gui::kLbsNoIntegralHeight);
+    EXPECT_EQ(list.style & (gui::kWsBorder | gui::kWsVScroll | gui::kWsHScroll),
+              gui::kWsBorder | gui::kWsVScroll | gui::kWsHScroll);
+    const gui::DialogControlTemplate& edit = dialog->controls[15];
+    EXPECT_EQ(edit.style & 0xFFFF, gui::kEsMultiline | gui::kEsReadOnly);
+    EXPECT_NE(edit.style & gui::kWsBorder, 0u);
 }
 
 TEST(DialogTemplates, EnglishTemplateHoldsTheDesignedControlsAndFrame) {
-    const platform::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_EN_DIALOG);
+    const gui::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_EN_DIALOG);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->caption, u"Kestro");
     EXPECT_EQ((std::vector<int>{dialog->cx, dialog->cy}), (std::vector<int>{305, 310}));
     EXPECT_EQ(dialog->pointSize, 8);
     EXPECT_EQ(dialog->weight, 400);
     EXPECT_EQ(dialog->charset, 1);
-    EXPECT_EQ(dialog->style, platform::kWsPopup | platform::kWsCaption | platform::kWsSysMenu |
-                                 platform::kDsModalFrame | platform::kDsFixedSys |
-                                 platform::kDsSetFont);
+    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsCaption | gui::kWsSysMenu |
+                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
     EXPECT_EQ(dialog->exStyle, 0u);
     ExpectDesign(*dialog, kEnglishDesign);
 }
@@ -136,7 +133,7 @@ protected:
 class DialogFrameworkTest : public ::testing::Test {
 protected:
     HeadlessDialogBackend backend{&FindDialogTemplate};
-    platform::ScopedDialogBackend scope{backend};
+    gui::ScopedDialogBackend scope{backend};
 };
 
 TEST_F(DialogFrameworkTest, ClickedRadioUnchecksOnlyTheRadiosOfItsOwnGroup) {
@@ -169,14 +166,14 @@ TEST_F(DialogFrameworkTest, EnterSavesTheDataAndEndsWithOkTheCloseBoxWithCancel)
         d.Control(IDC_EDIT_HINT).SetText(u"typed");
         d.PressEnter();
     });
-    EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
+    EXPECT_EQ(dialog.DoModal(), gui::kIdOk);
     EXPECT_EQ(dialog.m_text, u"typed");
 
     backend.SetUser([](HeadlessDialog& d) {
         d.Control(IDC_EDIT_HINT).SetText(u"dropped");
         d.Close();
     });
-    EXPECT_EQ(dialog.DoModal(), platform::kIdCancel);
+    EXPECT_EQ(dialog.DoModal(), gui::kIdCancel);
     EXPECT_EQ(dialog.m_text, u"typed");
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
 }
@@ -188,11 +185,10 @@ public:
     ThrowingDialog() : CDialogEx(IDD_KESTRO_EN_DIALOG) {}
 
 protected:
-    const platform::MessageMap* GetMessageMap() const override {
-        static const platform::EventTable<ThrowingDialog> table(
+    const gui::MessageMap* GetMessageMap() const override {
+        static const gui::EventTable<ThrowingDialog> table(
             CDialogEx::GetThisMessageMap(),
-            {platform::CommandEntry(platform::kBnClicked, IDC_BUTTON_COLLECT,
-                                    &ThrowingDialog::OnCollect)});
+            {gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &ThrowingDialog::OnCollect)});
         return &table;
     }
     void OnCollect() { throw std::runtime_error("handler failed"); }
@@ -206,11 +202,11 @@ TEST_F(DialogFrameworkTest, HandlerExceptionComesOutOfDoModal) {
 }
 
 TEST_F(DialogFrameworkTest, NoDialogsWithoutABackend) {
-    platform::SetDialogBackend(nullptr);
+    gui::SetDialogBackend(nullptr);
     PlainDialog dialog(IDD_KESTRO_DIALOG);
-    EXPECT_FALSE(platform::DialogsAvailable());
+    EXPECT_FALSE(gui::DialogsAvailable());
     EXPECT_EQ(dialog.DoModal(), -1);
-    platform::SetDialogBackend(&backend);
+    gui::SetDialogBackend(&backend);
 }
 
 } // namespace

@@ -175,8 +175,8 @@ def emit(dialogs, source_name):
     for d in dialogs:
         name, size, weight, italic, charset = d["font"]
         x, y, cx, cy = d["rect"]
-        out += [f"platform::DialogTemplate MakeDialog{d['id']}() {{",
-                "    platform::DialogTemplate dialog;",
+        out += [f"gui::DialogTemplate MakeDialog{d['id']}() {{",
+                "    gui::DialogTemplate dialog;",
                 f"    dialog.id = {d['id']};",
                 f"    dialog.style = 0x{d['style']:08X}u;",
                 f"    dialog.exStyle = 0x{d['exStyle']:08X}u;",
@@ -195,9 +195,9 @@ def emit(dialogs, source_name):
                        f"0x{c['exStyle']:08X}u, {cpp_text(c['text'])}, {cx_}, {cy_}, {cw}, {ch}}},")
         out += ["    };", "    return dialog;", "}", ""]
     out += ["} // namespace", "",
-            "const platform::DialogTemplate* FindDialogTemplate(int id) {"]
+            "const gui::DialogTemplate* FindDialogTemplate(int id) {"]
     for d in dialogs:
-        out += [f"    static const platform::DialogTemplate dialog{d['id']} = MakeDialog{d['id']}();",
+        out += [f"    static const gui::DialogTemplate dialog{d['id']} = MakeDialog{d['id']}();",
                 f"    if (id == {d['id']}) {{", f"        return &dialog{d['id']};", "    }"]
     out += ["    return nullptr;", "}", "", "} // namespace kestro_test", ""]
     return "\n".join(out)

@@ -21,7 +21,7 @@ protected:
         std::vector<std::u16string> log;
         Run<D>([&](HeadlessDialog& dialog) {
             dialog.Control(IDC_LIST_LOG)
-                .Receive(platform::kLbAddString, 0, reinterpret_cast<std::intptr_t>(u"old line"));
+                .Receive(gui::kLbAddString, 0, reinterpret_cast<std::intptr_t>(u"old line"));
             EXPECT_TRUE(dialog.Click(IDC_BUTTON_OPEN_FOLDER));
             log = Log(dialog);
         });

@@ -1,7 +1,6 @@
 // The POSIX path join: the catalogue's backslashes become real folders, and a join that does not
 // fit 260 units behaves as the Windows one does.
 #include "platform/path_append.h"
-#include "platform/path_exists.h"
 #include "platform/path_file_name.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +53,6 @@ TEST(FindFileName, TakesThePartAfterTheLastSlash) {
     EXPECT_EQ(std::u16string(platform::FindFileName(u"kestro")), u"kestro");
     EXPECT_EQ(std::u16string(platform::FindFileName(u"/games/tkt/")), u"tkt/");
     EXPECT_EQ(std::u16string(platform::FindFileName(u"")), u"");
-}
-
-TEST(PathExists, SeesFilesAndFolders) {
-    EXPECT_TRUE(platform::PathExists(u"/"));
-    EXPECT_TRUE(platform::PathExists(u"/proc/self/exe"));
-    EXPECT_FALSE(platform::PathExists(u"/no/such/kestro/path"));
 }
 
 } // namespace

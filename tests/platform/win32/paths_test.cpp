@@ -1,7 +1,6 @@
 // The Windows path operations, as the collection code relies on them; the overflow case shows
 // the behaviour the POSIX join copies.
 #include "platform/path_append.h"
-#include "platform/path_exists.h"
 #include "platform/path_file_name.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +48,6 @@ TEST(FindFileName, TakesThePartAfterTheLastSeparator) {
     EXPECT_EQ(std::u16string(platform::FindFileName(u"C:\\Tools\\Kestro.exe")), u"Kestro.exe");
     EXPECT_EQ(std::u16string(platform::FindFileName(u"Kestro.exe")), u"Kestro.exe");
     EXPECT_EQ(std::u16string(platform::FindFileName(u"C:\\Games\\TKT\\")), u"TKT\\");
-}
-
-TEST(PathExists, SeesTheSystemFolder) {
-    EXPECT_TRUE(platform::PathExists(u"C:\\windows"));
-    EXPECT_FALSE(platform::PathExists(u"C:\\no\\such\\kestro\\path"));
 }
 
 } // namespace

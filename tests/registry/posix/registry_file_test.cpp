@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/exception.h"
-#include "catalog/registry_key.h"
+#include "errors/exception.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/registry_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "registry/registry_key.h"
 
 namespace {
 

@@ -106,8 +106,8 @@ RECT ChildRect(HWND dialog, HWND child) {
     return rect;
 }
 
-RECT ToPixels(HWND dialog, const platform::DialogTemplate& source,
-              const platform::DialogControlTemplate& control) {
+RECT ToPixels(HWND dialog, const gui::DialogTemplate& source,
+              const gui::DialogControlTemplate& control) {
     RECT client{};
     ::GetClientRect(dialog, &client);
     return RECT{::MulDiv(control.x, client.right, source.cx),
@@ -117,7 +117,7 @@ RECT ToPixels(HWND dialog, const platform::DialogTemplate& source,
 }
 
 // The live child windows, in z-order, which is the template's order, against the template data.
-void CompareWithTemplate(HWND dialog, const platform::DialogTemplate& source) {
+void CompareWithTemplate(HWND dialog, const gui::DialogTemplate& source) {
     Print("template", std::to_string(source.id));
     Print("caption", WindowText(dialog));
     const LONG style = ::GetWindowLongW(dialog, GWL_STYLE);
@@ -131,7 +131,7 @@ void CompareWithTemplate(HWND dialog, const platform::DialogTemplate& source) {
             Print("control", "extra window " + Utf8(ClassName(child)));
             continue;
         }
-        const platform::DialogControlTemplate& want = source.controls[index];
+        const gui::DialogControlTemplate& want = source.controls[index];
         std::string problems;
         const int id = ::GetDlgCtrlID(child);
         if (static_cast<short>(id) != want.id) {

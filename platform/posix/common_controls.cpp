@@ -1,7 +1,0 @@
-#include "platform/common_controls.h"
-
-namespace platform {
-
-void InitCommonControls(std::uint32_t /*classes*/) {}
-
-} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// The collector dialog both languages share: pick a game (and, where the dialog asks, the client
+// that was run), collect the game's GameGuard logs into an archive on the Desktop, or open the
+// game's install folder. What differs between the languages is data (ui/collector_design.h).
+#include <string>
+
+#include "errors/exception.h"
+#include "gui/dialog.h"
+#include "ui/collector_design.h"
+
+class CCollectorDlg : public CDialogEx {
+public:
+    ~CCollectorDlg() override;
+
+    BOOL OnInitDialog() override;
+    static std::u16string FormatExceptionForLog(const Exception& exception);
+
+protected:
+    explicit CCollectorDlg(const ui::CollectorDesign& design);
+
+    const gui::MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    void OnPaint();
+    gui::IconHandle OnQueryDragIcon();
+    void OnCollectErl();
+    void OnOpenGameFolder();
+    // Applies the game radio's row of the selection table: key, archive-name prefix and, where
+    // the dialog has them, the bits radios.
+    void OnGameSelected(int radio);
+    // A notification the dialog takes and leaves without effect.
+    void OnIgnored();
+
+    gui::IconHandle m_hIcon;
+    CListBox m_listLog;
+    CString m_strHint;
+    CString m_strRegKey;
+    CString m_strGameName;
+
+private:
+    const catalog::DialogSelection* SelectionOf(int radio) const;
+    std::u16string ArchiveName(int bitsRadio) const;
+
+    const ui::CollectorDesign& m_design;
+    gui::EventTable<CCollectorDlg> m_events;
+};
