@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One Wine server and one display for a whole Windows test run (set up and taken down by the CTest fixture test_run):
+# One Wine server and one display for a whole Windows test run, set up and taken down by the
+# CTest fixture test_run:
 #   wine-server.sh start DESKTOP_PROGRAM   makes the prefix if needed, starts an Xvfb and a
 #                                          persistent server, and the prefix's desktop on that
 #                                          display (DESKTOP_PROGRAM asks for it)
