@@ -9,6 +9,7 @@ import argparse
 import contextlib
 import os
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -362,6 +363,30 @@ class ConsoleRun(unittest.TestCase):
         with zipfile.ZipFile(out) as archive:
             self.assertTrue(archive.getinfo("caf\ufffd.erl").flag_bits & 0x800)
         zip_readers.check_archive(out, files, ordered=False)
+
+    def test_a_closed_pipe_changes_no_exit_code(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("Windows has no signal for a closed pipe")
+        self.make_logs(["a.erl"])
+        empty = os.path.join(self.root, "empty")
+        os.makedirs(empty)
+        out = BUILD.path(os.path.join(self.root, "piped.zip"))
+        cases = [("help on standard output", ["-h"], "stdout", 0),
+                 ("success line on standard error", [f"-game:{GAME_CODE}",
+                  f"-basedir:{BUILD.path(self.install)}", f"-out:{out}"], "stderr", 0),
+                 ("failure line on standard error", [f"-game:{GAME_CODE}",
+                  f"-basedir:{BUILD.path(empty)}"], "stderr", 1002)]
+        for case, arguments, stream, code in cases:
+            with self.subTest(case=case):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = subprocess.run([BUILD.program] + arguments, cwd=self.work,
+                                            env=dict(os.environ, KESTRO_REGISTRY=BUILD.registry_file),
+                                            timeout=60, **{stream: writer})
+                finally:
+                    os.close(writer)
+                self.assertExit(result.returncode, code)
 
     def test_write_failure_fails_with_3006_while_adding_and_while_closing(self):
         if not isinstance(BUILD, NativeBuild):
