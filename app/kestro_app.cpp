@@ -11,7 +11,8 @@
 
 CKestroApp::CKestroApp() : CKestroApp(platform::ProcessCommandLine()) {}
 
-CKestroApp::CKestroApp(const std::u16string& commandLine) : m_cmdLine(commandLine) {}
+CKestroApp::CKestroApp(const std::u16string& commandLine)
+    : m_cmdLine(std::u16string(platform::ArgumentsAfterProgramPath(commandLine))) {}
 
 CKestroApp::~CKestroApp() = default;
 

@@ -36,6 +36,18 @@ std::u16string OptionToken(const std::u16string& argument) {
 
 } // namespace
 
+std::u16string_view ArgumentsAfterProgramPath(std::u16string_view commandLine) {
+    std::size_t end = 0;
+    if (!commandLine.empty() && commandLine[0] == kQuote) {
+        end = commandLine.find(kQuote, 1);
+        end = end == std::u16string_view::npos ? commandLine.size() : end + 1;
+    } else {
+        end = commandLine.find_first_of(u" \t");
+        end = end == std::u16string_view::npos ? commandLine.size() : end;
+    }
+    return commandLine.substr(end);
+}
+
 std::u16string JoinCommandLine(const std::vector<std::u16string>& arguments) {
     std::u16string text;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -5,8 +5,10 @@
 
 #include "errors/exception.h"
 #include "platform/bounded_text.h"
+#include "platform/copy_whole.h"
 #include "platform/desktop_folder.h"
 #include "platform/folder_search.h"
+#include "platform/found_name.h"
 #include "platform/path_append.h"
 #include "platform/path_buffer.h"
 #include "platform/registry.h"
@@ -29,6 +31,15 @@ void LogFormatted(CListBox& log, std::u16string_view format,
     AddLogLine(log, line);
 }
 
+// The path a log line names when it fits no path buffer; the folder's own separator joins it.
+std::u16string JoinForLog(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    const char16_t separator = folder.find(u'\\') != std::u16string::npos ? u'\\' : u'/';
+    return folder.back() == separator ? folder + name : folder + separator + name;
+}
+
 // The numbered lines: one per file the search lists, in its order; folders get neither a line
 // nor a number. A file that cannot be added is logged and the run goes on.
 void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* folder,
@@ -41,12 +52,13 @@ void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* fol
         }
         char16_t filePath[platform::kMaxPath];
         platform::CopyBounded(filePath, folder);
-        platform::AppendPath(filePath, entry.name.c_str());
+        const bool named = platform::AppendFoundName(filePath, entry.name.c_str());
         LogFormatted(log, texts.fileLine, {counter, entry.name});
         ++counter;
         char16_t entryName[kEntryNameSize];
-        platform::FormatBounded(entryName, u"%s", {entry.name});
-        if (zip::AddArchiveEntry(archive, entryName, filePath) != zip::ArchiveOk) {
+        platform::FormatBounded(entryName, u"%s", {platform::ArchiveNameOfFoundName(entry.name)});
+        // A file no path can name fails; nothing else may be read in its place.
+        if (!named || zip::AddArchiveEntry(archive, entryName, filePath) != zip::ArchiveOk) {
             AddLogLine(log, texts.addFailedLine);
         }
     }
@@ -55,7 +67,10 @@ void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* fol
 void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts& texts) {
     RegistryKey key(platform::kHkeyLocalMachine, request.registryKey, false, 0);
     char16_t folder[platform::kMaxPath];
-    platform::CopyBounded(folder, key.ReadString(u"BaseDir"));
+    const std::u16string baseDir = key.ReadString(u"BaseDir");
+    if (!platform::CopyWhole(folder, baseDir)) {
+        throw PathNotFoundException(baseDir, 0);
+    }
     // A join that does not fit leaves an empty path, and searching that would collect whatever
     // logs lie in the current directory: a folder too long to search is a folder not found.
     const std::u16string installFolder = folder;
@@ -77,10 +92,16 @@ void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts&
         throw PathNotFoundException(folder, 0);
     }
 
-    char16_t archivePath[platform::kMaxPath];
-    platform::CopyBounded(archivePath, platform::DesktopFolder());
-    platform::AppendPath(archivePath, request.archiveName.c_str());
-    zip::ArchiveHandle* archive = zip::CreateArchive(archivePath);
+    // Without a Desktop, or with a path that does not fit, there is no archive: a bare name
+    // would land in the current folder (for an elevated program often the system folder), and a
+    // cut path would replace some other file.
+    const std::u16string desktop = platform::DesktopFolder();
+    char16_t archivePath[platform::kMaxPath] = {};
+    const bool placed = !desktop.empty() && platform::CopyWhole(archivePath, desktop) &&
+                        platform::AppendPath(archivePath, request.archiveName.c_str());
+    zip::ArchiveHandle* archive = placed ? zip::CreateArchive(archivePath) : nullptr;
+    const std::u16string intendedPath =
+        placed ? std::u16string(archivePath) : JoinForLog(desktop, request.archiveName);
 
     LogFormatted(log, texts.pathLine, {pattern});
     AddLogLine(log, texts.startLine);
@@ -92,10 +113,7 @@ void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts&
     // whose central directory did not reach the disk, is reported as not saved.
     const bool created = archive != nullptr;
     const bool closed = zip::CloseArchive(archive) == zip::ArchiveOk;
-    char16_t savedLine[platform::kMaxPath];
-    platform::FormatBounded(savedLine, created && closed ? texts.savedLine : texts.notSavedLine,
-                            {archivePath});
-    AddLogLine(log, savedLine);
+    LogFormatted(log, created && closed ? texts.savedLine : texts.notSavedLine, {intendedPath});
 }
 
 } // namespace

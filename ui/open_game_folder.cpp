@@ -1,7 +1,7 @@
 #include "ui/open_game_folder.h"
 
 #include "errors/exception.h"
-#include "platform/bounded_text.h"
+#include "platform/copy_whole.h"
 #include "platform/path_buffer.h"
 #include "platform/path_is_folder.h"
 #include "platform/registry.h"
@@ -17,7 +17,11 @@ void RunOpenGameFolder(CListBox& log, const std::u16string& registryKey,
     try {
         RegistryKey key(platform::kHkeyLocalMachine, registryKey, false, 0);
         char16_t path[platform::kMaxPath];
-        platform::CopyBounded(path, key.ReadString(u"BaseDir"));
+        const std::u16string baseDir = key.ReadString(u"BaseDir");
+        // A cut path would open some other folder.
+        if (!platform::CopyWhole(path, baseDir)) {
+            throw PathNotFoundException(baseDir, 0);
+        }
         // Only a folder is opened. The program runs elevated, and the shell would start whatever
         // program the registry names for a file: not this button's job.
         if (!platform::PathIsFolder(path)) {

@@ -7,8 +7,15 @@ ArchiveHandle* CreateArchive(std::u16string_view path) {
 }
 
 ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files) {
+    std::uint32_t systemError = 0;
+    return CreateArchive(path, files, &systemError);
+}
+
+ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files,
+                             std::uint32_t* systemError) {
     auto writer = std::make_unique<ArchiveWriter>(files);
     if (writer->Open(path) != ArchiveOk) {
+        *systemError = writer->systemError();
         return nullptr;
     }
     auto* handle = new ArchiveHandle;
@@ -41,6 +48,10 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
         return usable;
     }
     return handle->writer->Add(sourcePath, entryName);
+}
+
+std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {
+    return CheckHandle(handle) == ArchiveOk ? handle->writer->systemError() : 0;
 }
 
 ArchiveResult CloseArchive(ArchiveHandle* handle) {

@@ -21,12 +21,19 @@ struct ArchiveHandle {
 // other operations then return ArchiveBadArgument for the null handle.
 ArchiveHandle* CreateArchive(std::u16string_view path);
 ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files);
+// As above; when the archive cannot be created, `*systemError` receives the system's reason.
+ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files,
+                             std::uint32_t* systemError);
 
 // Adds the file at `sourcePath` under `entryName` (backslashes become slashes). ArchiveOk,
 // ArchiveFileError when the source cannot be opened, ArchiveWriteError when writing failed (the
 // archive stays valid without the entry), ArchiveBadArgument, ArchiveWrongHandle, ArchiveClosed.
 ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
                               std::u16string_view sourcePath);
+
+// The system's reason (errno, GetLastError) for the handle's last failure; 0 when there was none
+// or the handle is unusable.
+std::uint32_t ArchiveSystemError(const ArchiveHandle* handle);
 
 // Finishes and closes the archive and frees the handle, which is invalid afterwards.
 ArchiveResult CloseArchive(ArchiveHandle* handle);

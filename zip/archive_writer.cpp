@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/system_error.h"
 #include "platform/text.h"
 #include "zip/headers.h"
 #include "zip/stored_name.h"
@@ -76,15 +77,25 @@ ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& l
 ArchiveWriter::~ArchiveWriter() = default;
 
 ArchiveResult ArchiveWriter::Open(std::u16string_view path) {
+    platform::ClearSystemError();
     archiveFile_ = files_.CreateForWrite(path);
-    return archiveFile_ ? ArchiveOk : ArchiveFileError;
+    if (!archiveFile_) {
+        systemError_ = platform::LastSystemError();
+        return ArchiveFileError;
+    }
+    return ArchiveOk;
 }
 
 std::uint32_t ArchiveWriter::WriteBytes(const void* bytes, std::uint32_t count) {
     if (!archiveFile_) {
         return 0;
     }
-    return archiveFile_->Write(bytes, count);
+    platform::ClearSystemError();
+    const std::uint32_t put = archiveFile_->Write(bytes, count);
+    if (put < count) {
+        systemError_ = platform::LastSystemError();
+    }
+    return put;
 }
 
 ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method) const {
@@ -123,6 +134,7 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     compressedSize_ = 0;
     const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
     if (opened != ArchiveOk) {
+        systemError_ = source_.systemError;
         return opened;
     }
     ArchiveEntry entry = MakeEntry(Utf8Name(name), method);
@@ -148,6 +160,12 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     const bool dataWritten = method == kMethodStored ? WriteStoredData(&dataBytes)
                                                      : WriteCompressedData(entry, &dataBytes);
     CloseEntrySource(source_);
+    // End of file is the only normal end of a source: data cut short by a failed read would be
+    // recorded as if it were the whole file.
+    if (source_.readFailed) {
+        systemError_ = source_.systemError;
+        return FailEntry(entryStart, ArchiveFileError);
+    }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
     if (!dataWritten || source_.bytesRead > limits_.maxSourceSize) {
         return FailEntry(entryStart);
@@ -169,12 +187,12 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
 
 // The failed entry's bytes stay in the file until later entries, the central directory or the
 // cut at close replace them; offsets and `written` continue from where the entry began.
-ArchiveResult ArchiveWriter::FailEntry(std::uint32_t entryStart) {
+ArchiveResult ArchiveWriter::FailEntry(std::uint32_t entryStart, ArchiveResult result) {
     written_ = entryStart;
     if (archiveFile_) {
         archiveFile_->Seek(entryStart);
     }
-    return ArchiveWriteError;
+    return result;
 }
 
 bool ArchiveWriter::RewriteLocalHeader(const ArchiveEntry& entry) {

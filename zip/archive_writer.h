@@ -53,7 +53,8 @@ public:
 
     // Creates the archive file, replacing one of that name. ArchiveOk or ArchiveFileError.
     ArchiveResult Open(std::u16string_view path);
-    // Adds the file at `sourcePath` as an entry called `entryName`.
+    // Adds the file at `sourcePath` as an entry called `entryName`. ArchiveFileError when the
+    // source cannot be opened or a read of it fails (the entry is then rolled back).
     ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
     // Writes the central directory and the end record (once) and closes the file.
     // ArchiveOk, or ArchiveWriteError when the archive's end did not reach the disk.
@@ -68,6 +69,8 @@ public:
                                          std::uint32_t* count);
 
     std::uint32_t written() const { return written_; }
+    // The system's reason for the last failure (errno, GetLastError), 0 when it gave none.
+    std::uint32_t systemError() const { return systemError_; }
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     // Null until the first compressed entry, then the same state for every later one.
     const deflate::CompressorState* compressor() const { return compressor_.get(); }
@@ -84,13 +87,14 @@ private:
     bool WriteStoredData(std::uint32_t* count);
     bool WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count);
     bool RewriteLocalHeader(const ArchiveEntry& entry);
-    ArchiveResult FailEntry(std::uint32_t entryStart);
+    ArchiveResult FailEntry(std::uint32_t entryStart, ArchiveResult result = ArchiveWriteError);
 
     platform::FileSystem& files_;
     const ArchiveLimits limits_;
     std::unique_ptr<platform::File> archiveFile_;
     std::uint32_t written_ = 0;
     bool closed_ = false;
+    std::uint32_t systemError_ = 0;
     std::vector<ArchiveEntry> entries_;
     std::unique_ptr<deflate::CompressorState> compressor_;
     std::array<std::uint8_t, kWriterBufferSize> buffer_{};

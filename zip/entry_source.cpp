@@ -1,5 +1,6 @@
 #include "zip/entry_source.h"
 
+#include "platform/system_error.h"
 #include "zip/crc32.h"
 #include "zip/external_attributes.h"
 #include "zip/file_times.h"
@@ -32,11 +33,16 @@ ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
     source.bytesRead = 0;
     source.crc = 0;
     source.expectedSize = 0;
+    source.readFailed = false;
+    source.systemError = 0;
+    platform::ClearSystemError();
     std::unique_ptr<platform::File> file = files.OpenForRead(path);
     if (!file) {
+        source.systemError = platform::LastSystemError();
         return ArchiveFileError;
     }
     if (!ReadInformation(source, *file)) {
+        source.systemError = platform::LastSystemError();
         return ArchiveFileError;
     }
     file->Seek(0);
@@ -49,7 +55,12 @@ std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::ui
         return 0;
     }
     std::uint32_t got = 0;
+    platform::ClearSystemError();
     if (!source.sourceFile->Read(buffer, count, &got)) {
+        source.readFailed = true;
+        source.systemError = platform::LastSystemError();
+        // Nothing more is read from a file that failed once.
+        source.sourceFile.reset();
         return 0;
     }
     source.bytesRead += got;

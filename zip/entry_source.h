@@ -22,6 +22,10 @@ struct EntrySource {
     std::int32_t modifyTime = 0;
     std::int32_t createTime = 0;
     std::uint32_t dosDateTime = 0; // of the last write
+    // A read failed: the data ended there, but not at the file's end, so the entry is incomplete.
+    bool readFailed = false;
+    // The system's reason for the last failure to open or read, 0 when it gave none.
+    std::uint32_t systemError = 0;
 };
 
 // Opens the file for reading (others may only read it meanwhile) and fills every field.
@@ -33,7 +37,8 @@ ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
 constexpr std::uint64_t kSourceReadLimit = std::uint64_t{1} << 32;
 
 // Reads up to `count` bytes and adds them to the byte count and the CRC-32. 0 means the end of
-// the data, a failed read or no open file: a failed read ends the data where it failed. Once
+// the data, a failed read or no open file: a failed read ends the data where it failed and sets
+// `readFailed`, so that the caller fails the entry rather than record it truncated. Once
 // `kSourceReadLimit` bytes or more were read it returns 0 too, so that an entry too large for the
 // archive is not read to its end; `bytesRead` then tells the writer that the entry is too large.
 std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::uint32_t count);

@@ -1,6 +1,6 @@
 #include "platform/current_directory.h"
 
-#include "platform/text.h"
+#include "platform/posix/file_name_bytes.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ std::u16string CurrentDirectory() {
         }
         bytes.resize(bytes.size() * 2);
     }
-    return FromUtf8(bytes.data());
+    return FromFileName(bytes.data());
 }
 
 } // namespace platform

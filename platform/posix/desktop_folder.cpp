@@ -27,7 +27,12 @@ std::u16string DesktopFolder() {
     if (desktop != nullptr && desktop[0] != '\0') {
         return FromUtf8(desktop);
     }
-    return FromUtf8(HomeFolder() + "/Desktop");
+    // Without a home folder there is no Desktop; "/Desktop" would be some other folder.
+    const std::string home = HomeFolder();
+    if (home.empty()) {
+        return {};
+    }
+    return FromUtf8(home + "/Desktop");
 }
 
 } // namespace platform

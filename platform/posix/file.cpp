@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/text.h"
+#include "platform/posix/file_name_bytes.h"
 
 namespace platform {
 namespace {
@@ -118,7 +118,7 @@ private:
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
-        const std::string native = ToUtf8(path);
+        const std::string native = ToFileName(path);
         const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             return nullptr;
@@ -126,14 +126,16 @@ public:
         // Windows refuses to open a folder as a file; so do we.
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
             ::close(fd);
+            errno = reason;
             return nullptr;
         }
         return std::make_unique<PosixFile>(fd);
     }
 
     std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {
-        const std::string native = ToUtf8(path);
+        const std::string native = ToFileName(path);
         if (native.empty()) {
             return nullptr;
         }
@@ -153,7 +155,7 @@ FileSystem& SystemFiles() {
 }
 
 bool DeleteFileW(std::u16string_view path) {
-    const std::string native = ToUtf8(path);
+    const std::string native = ToFileName(path);
     struct stat st {};
     // DeleteFileW removes files only, never a folder.
     if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -1,6 +1,6 @@
 #include "platform/folder_search.h"
 
-#include "platform/text.h"
+#include "platform/posix/file_name_bytes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,14 +12,9 @@ namespace platform {
 class FolderSearch::Backend {
 public:
     explicit Backend(const std::u16string& pattern) {
-        const auto slash = pattern.find_last_of(u"/\\");
-        folder_ =
-            slash == std::u16string::npos ? std::string(".") : ToUtf8(pattern.substr(0, slash + 1));
-        for (char& byte : folder_) {
-            if (byte == '\\') {
-                byte = '/';
-            }
-        }
+        const auto slash = pattern.find_last_of(u'/');
+        folder_ = slash == std::u16string::npos ? std::string(".")
+                                                : ToFileName(pattern.substr(0, slash + 1));
         name_pattern_ = slash == std::u16string::npos ? pattern : pattern.substr(slash + 1);
         directory_ = ::opendir(folder_.c_str());
         valid_ = directory_ != nullptr && Advance();
@@ -42,7 +37,7 @@ public:
             return false;
         }
         while (const dirent* entry = ::readdir(directory_)) {
-            std::u16string name = FromUtf8(entry->d_name);
+            std::u16string name = FromFileName(entry->d_name);
             if (WildcardMatch(name_pattern_, name)) {
                 current_.name = std::move(name);
                 current_.attributes = AttributesOf(entry->d_name);

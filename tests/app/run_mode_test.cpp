@@ -49,6 +49,27 @@ TEST(ChooseDialogLanguage, KoreanOnlyFor1042Exactly) {
     }
 }
 
+// The program path is the system's to read, never options: typed unquoted, a folder named "h"
+// would make a help request and one named "game" a console run.
+TEST(CKestroApp, ProgramPathIsNeverReadAsOptions) {
+    const ModeCase cases[] = {
+        {u"C:/Tools/h/kestro.exe", RunMode::DialogMode},
+        {u"C:\\game\\kestro.exe", RunMode::DialogMode},
+        {u"/usr/game:TKT/kestro", RunMode::DialogMode},
+        {u"C:/Tools/h/kestro.exe -game:TKT", RunMode::ConsoleRun},
+        {u"C:/game/kestro.exe\t-h", RunMode::HelpRequest},
+        {u"\"C:/My Tools/h/kestro.exe\"", RunMode::DialogMode},
+        {u"\"C:/My Tools/-game/kestro.exe\" /?", RunMode::HelpRequest},
+        {u"\"C:/unterminated -h", RunMode::DialogMode},
+    };
+    for (const ModeCase& c : cases) {
+        const CKestroApp app(c.commandLine);
+        EXPECT_EQ(ChooseRunMode(app.Options()), c.mode) << platform::ToUtf8(c.commandLine);
+    }
+    const CKestroApp app(u"C:/game/kestro.exe -game:TKT");
+    EXPECT_EQ(app.Options().FindOption(u"game"), u"TKT");
+}
+
 TEST(CKestroApp, HelpRequestWinsOverAGameAndEndsWithZero) {
     CKestroApp app(u"Kestro.exe -game:EMF_KOR -h");
     EXPECT_EQ(app.InitInstance(), FALSE);

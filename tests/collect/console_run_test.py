@@ -9,6 +9,7 @@ import argparse
 import contextlib
 import os
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -314,6 +315,94 @@ class ConsoleRun(unittest.TestCase):
             zip_readers.check_archive(out, [(name, files[name]) for name in before])
         else:
             zip_readers.check_archive(out, [(name, files[name]) for name in names])
+
+    def test_out_too_long_is_refused_and_no_file_at_its_cut_path_is_touched(self):
+        # The first 259 units of the 268-unit -out name an existing file: a cut would delete
+        # that file and write the archive in its place.
+        self.make_logs(["a.erl"])
+        prefix = BUILD.path(self.root) + ("\\" if isinstance(BUILD, WineBuild) else "/")
+        victim_name = "v" * (259 - len(prefix))
+        victim = os.path.join(self.root, victim_name)
+        write(victim, b"someone else's file")
+        out = prefix + victim_name + "_logs.zip"
+        self.assertEqual(len(out), 268)
+        code = self.run_program(basedir=BUILD.path(self.install), out=out)
+        self.assertExit(code, 3012)
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"someone else's file")
+        self.assertEqual(sorted(os.listdir(self.root)), sorted(["install", "work", victim_name]))
+        self.assertIn("(3012)", BUILD.last_stderr)
+
+    def test_every_run_leaves_one_line_naming_what_happened(self):
+        files = self.make_logs(["a.erl", "b.erl"])
+        out = os.path.join(self.root, "out.zip")
+        empty = os.path.join(self.root, "empty install")
+        os.makedirs(empty)
+        missing_guard = BUILD.path(os.path.join(empty, GAME_SUBFOLDER))
+        cases = [
+            ("success", dict(basedir=BUILD.path(self.install), out=BUILD.path(out)), 0,
+             [GAME_CODE, f'"{BUILD.path(out)}"', f"{len(files)} logs"]),
+            ("unknown code", dict(game="NOPE", basedir=BUILD.path(self.install)), 1001,
+             ['"NOPE"', "(1001)"]),
+            ("no logs", dict(basedir=BUILD.path(empty)), 1002,
+             [GAME_CODE, f'"{missing_guard}"', "(1002)"]),
+            ("archive not created", dict(basedir=BUILD.path(self.install),
+                                         out=BUILD.path(self.work)), 3012,
+             [GAME_CODE, f'"{BUILD.path(self.work)}"', "(3012)"]),
+        ]
+        for case, options, code, pieces in cases:
+            with self.subTest(case=case):
+                self.assertExit(self.run_program(**options), code)
+                lines = BUILD.last_stderr.strip().splitlines()
+                self.assertEqual(len(lines), 1, BUILD.last_stderr)
+                self.assertTrue(lines[0].startswith("kestro: "), lines[0])
+                for piece in pieces:
+                    self.assertIn(piece, lines[0])
+
+    def test_names_with_backslashes_or_bytes_beyond_utf8_are_collected(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("only Linux names hold backslashes or bytes that are not UTF-8")
+        self.make_logs(["plain.erl"])
+        guard = os.fsencode(self.guard)
+        odd = {b"a\\b.erl": "a_b.erl", b"..\\..\\up.erl": ".._.._up.erl",
+               b"caf\xe9.erl": "caf\ufffd.erl"}
+        files = {"plain.erl": log_bytes(1, 300)}
+        for i, (raw, stored) in enumerate(odd.items()):
+            data = log_bytes(10 + i, 500 + i)
+            with open(os.path.join(guard, raw), "wb") as f:
+                f.write(data)
+            files[stored] = data
+        out = os.path.join(self.root, "odd.zip")
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=out), 0)
+        self.assertEqual(sorted(self.archive_names(out)), sorted(files))
+        import zipfile
+        with zipfile.ZipFile(out) as archive:
+            self.assertTrue(archive.getinfo("caf\ufffd.erl").flag_bits & 0x800)
+        zip_readers.check_archive(out, files, ordered=False)
+
+    def test_a_closed_pipe_changes_no_exit_code(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("Windows has no signal for a closed pipe")
+        self.make_logs(["a.erl"])
+        empty = os.path.join(self.root, "empty")
+        os.makedirs(empty)
+        out = BUILD.path(os.path.join(self.root, "piped.zip"))
+        cases = [("help on standard output", ["-h"], "stdout", 0),
+                 ("success line on standard error", [f"-game:{GAME_CODE}",
+                  f"-basedir:{BUILD.path(self.install)}", f"-out:{out}"], "stderr", 0),
+                 ("failure line on standard error", [f"-game:{GAME_CODE}",
+                  f"-basedir:{BUILD.path(empty)}"], "stderr", 1002)]
+        for case, arguments, stream, code in cases:
+            with self.subTest(case=case):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = subprocess.run([BUILD.program] + arguments, cwd=self.work,
+                                            env=dict(os.environ, KESTRO_REGISTRY=BUILD.registry_file),
+                                            timeout=60, **{stream: writer})
+                finally:
+                    os.close(writer)
+                self.assertExit(result.returncode, code)
 
     def test_write_failure_fails_with_3006_while_adding_and_while_closing(self):
         if not isinstance(BUILD, NativeBuild):

@@ -48,6 +48,7 @@ class NativeBuild:
         env = dict(os.environ, KESTRO_REGISTRY=self.registry_file)
         result = subprocess.run(arguments, cwd=cwd, env=env, capture_output=True,
                                 timeout=RUN_TIMEOUT, preexec_fn=_limit_files(file_size_limit))
+        self.last_stderr = result.stderr.decode("utf-8", "replace")
         if result.returncode < 0:
             raise AssertionError(f"the program died of signal {-result.returncode}: "
                                  f"{result.stderr.decode('utf-8', 'replace')}")
@@ -145,6 +146,8 @@ class WineBuild:
         env = dict(self.env, KESTRO_COMMAND_LINE=line)
         result = subprocess.run([self.wine, self.path(self.launcher)], cwd=cwd, env=env,
                                 capture_output=True, timeout=RUN_TIMEOUT)
+        # The launcher hands its own standard handles to the program.
+        self.last_stderr = result.stderr.decode("utf-8", "replace")
         out = result.stdout.decode("utf-8", "replace")
         lines = out.splitlines()
         if result.returncode == 0 and lines and lines[-1].strip().isdigit():

@@ -60,6 +60,24 @@ TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
     }
 }
 
+// A full disk early in a large log must end the entry at once, not after the whole input was
+// read and compressed for nothing.
+TEST(OutputFailure, StopsReadingOnceTheOutputFailed) {
+    const Bytes text = deflate_test::TextLike(8 << 20, 5);
+    const Bytes random = deflate_test::RandomBytes(8 << 20, 6);
+    for (const Bytes* input : {&text, &random}) {
+        Harness h;
+        Options options;
+        options.sink = Sink::TakesNothing;
+        options.fail_after_bytes = 20000;
+        const auto r = Compress(h, *input, options);
+        ASSERT_NE(r.error, nullptr);
+        // The window holds 64 KiB: beyond the data that produced the 20,000 bytes, no more
+        // than a window's worth may be read.
+        EXPECT_LT(h.read_offset, std::size_t{1} << 20) << (input == &text ? "text" : "random");
+    }
+}
+
 TEST(OutputFailure, TheNextEntryOnTheSameStateIsWhole) {
     Harness h;
     Options failing;

@@ -81,6 +81,23 @@ bool ReadOption(const std::u16string& argument, Option& option) {
     return true;
 }
 
+// The table the options give, after the program path's own entry when `program` is not empty.
+Table ExpectedTable(const std::u16string& program, const std::vector<Option>& options) {
+    Table expected;
+    if (!program.empty()) {
+        expected.try_emplace(Lower(program));
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        std::u16string& value = expected[Lower(options[i].name)];
+        // An empty value at the very end of the text leaves the earlier value in place.
+        const bool last = i + 1 == options.size();
+        if (options[i].hasValue && (!options[i].value.empty() || !last)) {
+            value = options[i].value;
+        }
+    }
+    return expected;
+}
+
 void CheckArguments(const std::vector<std::u16string>& arguments) {
     if (arguments.empty() || arguments[0].empty() ||
         arguments[0].find(u'"') != std::u16string::npos) {
@@ -97,18 +114,14 @@ void CheckArguments(const std::vector<std::u16string>& arguments) {
         }
         options.push_back(option);
     }
-    Table expected;
-    expected.try_emplace(Lower(arguments[0]));
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        std::u16string& value = expected[Lower(options[i].name)];
-        // An empty value at the very end of the text leaves the earlier value in place.
-        const bool last = i + 1 == options.size();
-        if (options[i].hasValue && (!options[i].value.empty() || !last)) {
-            value = options[i].value;
-        }
-    }
-    const Utility::CCommandLineParser parser(platform::JoinCommandLine(arguments));
+    const Table expected = ExpectedTable(arguments[0], options);
+    const std::u16string joined = platform::JoinCommandLine(arguments);
+    const Utility::CCommandLineParser parser(joined);
     Require(parser.Options() == expected);
+    // The program path is never options: what follows it holds exactly what the options said.
+    const Utility::CCommandLineParser afterProgram(
+        std::u16string(platform::ArgumentsAfterProgramPath(joined)));
+    Require(afterProgram.Options() == ExpectedTable(u"", options));
 }
 
 } // namespace

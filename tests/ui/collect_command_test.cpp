@@ -160,6 +160,22 @@ TEST_F(CollectCommandTest, EnglishRunUsesItsOwnLines) {
               U16("Could not save " + Path("missing") + "/EMF_TW_erl.zip."));
 }
 
+// A Desktop path with no room for the archive's name gets no archive, and the line names the
+// path that was meant, never an empty one.
+TEST_F(CollectCommandTest, NotSavedLineNamesThePathMeantWhenItDoesNotFit) {
+    const std::string install = MakeFolder("games/tw");
+    SetString(kTaiwanKey, "BaseDir", install);
+    MakeFolder("games/tw/bin/GameGuard");
+    WriteFile("games/tw/bin/GameGuard/one.erl", "one");
+    for (std::size_t length : {250, 259, 300}) {
+        std::string desktop = Path("d");
+        desktop += "/" + std::string(length - desktop.size() - 1, 'x');
+        UseDesktop(desktop);
+        EXPECT_EQ(CollectEnglish().back(), U16("Could not save " + desktop + "/EMF_TW_erl.zip."))
+            << length;
+    }
+}
+
 // Each failure ends the run with the exception's line and the failure line, and no archive.
 TEST_F(CollectCommandTest, FailuresBeforeTheArchiveLogTheExceptionAndTheFailureLine) {
     struct Case {

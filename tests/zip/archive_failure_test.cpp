@@ -217,12 +217,16 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
     }
 }
 
-// A read failing half way ends the entry's data there: the entry records the bytes actually
-// read and their CRC-32, and stays readable.
-TEST(ArchiveFailure, ReadFailingHalfWayRecordsWhatWasRead) {
+// A read failing half way fails the entry: a log cut short must never be recorded as if it were
+// whole. The entry is rolled back like any failed one, and the archive keeps the entries before
+// and after it.
+TEST(ArchiveFailure, ReadFailingHalfWayFailsTheEntry) {
     const Bytes data = ziptest::LogText(70, 200000);
-    const std::vector<Source> sources = {{"cut.erl", "cut.erl", data},
-                                         {"cut.zip", "cut.zip", data}};
+    const Bytes small = ziptest::LogText(71, 1000);
+    const std::vector<Source> sources = {{"before.erl", "before.erl", small},
+                                         {"cut.erl", "cut.erl", data},
+                                         {"cut.zip", "cut.zip", data},
+                                         {"after.erl", "after.erl", small}};
     const auto paths = ziptest::WriteSources("readfail", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("read_fails_half_way");
     ziptest::Faults faults;
@@ -230,23 +234,16 @@ TEST(ArchiveFailure, ReadFailingHalfWayRecordsWhatWasRead) {
     ziptest::TestFiles files(faults);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.erl", paths[0]), zip::ArchiveOk);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.zip", paths[1]), zip::ArchiveOk);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, u"before.erl", paths[0]), zip::ArchiveOk);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.erl", paths[1]), zip::ArchiveFileError);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.zip", paths[2]), zip::ArchiveFileError);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, u"after.erl", paths[3]), zip::ArchiveOk);
     EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
 
-    const auto archive = ziptest::ParseArchive(ziptest::ReadFileBytes(archivePath));
-    ASSERT_EQ(archive.problem, "");
-    ASSERT_EQ(archive.entries.size(), 2u);
-    ExpectedEntries expected;
-    for (const auto& e : archive.entries) {
-        const std::uint32_t n = e.central.uncompressedSize;
-        EXPECT_GT(n, 0u);
-        EXPECT_LE(n, 100000u);
-        expected.emplace_back(e.central.name, Bytes(data.begin(), data.begin() + n));
-    }
-    EXPECT_EQ(archive.entries[1].central.uncompressedSize, 98304u); // six whole buffers
+    const ExpectedEntries expected = {{"before.erl", small}, {"after.erl", small}};
     ziptest::ExpectForReaders(archivePath, expected);
-    ziptest::ReadBackAndCompare(archivePath, expected);
+    const auto archive = ziptest::ReadBackAndCompare(archivePath, expected);
+    ExpectEntriesBackToBack(archive);
 }
 
 } // namespace

@@ -154,6 +154,8 @@ TEST(EntrySource, ReadFailingHalfWayEndsTheDataThere) {
     EXPECT_EQ(total, 32768u);
     EXPECT_EQ(source.bytesRead, 32768u);
     EXPECT_EQ(source.crc, ziptest::ReferenceCrc32(Bytes(data.begin(), data.begin() + 32768)));
+    // The caller must be able to tell this end from the end of the file.
+    EXPECT_TRUE(source.readFailed);
     zip::CloseEntrySource(source);
 }
 

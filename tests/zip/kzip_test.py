@@ -51,8 +51,7 @@ class Kzip(unittest.TestCase):
         out = os.path.join(self.folder, "out.zip")
         result = kzip(out, a, os.path.join(self.folder, "missing.erl"), b)
         self.assertEqual(result.returncode, 1)
-        self.assertIn("ArchiveFileError", result.stderr)
-        self.assertIn("missing.erl", result.stderr)
+        self.assertIn('missing.erl": No such file or directory (ArchiveFileError)', result.stderr)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             zip_readers.check_archive(out, {"a.erl": fa.read(), "b.gz": fb.read()})
 
@@ -102,10 +101,10 @@ class Kzip(unittest.TestCase):
             out = os.path.join(disk, "full.zip")
             result = kzip(out, *paths)
             self.assertEqual(result.returncode, 1)
-            self.assertIn("big.erl: ArchiveWriteError", result.stderr)
+            self.assertIn('big.erl": No space left on device (ArchiveWriteError)', result.stderr)
             self.assertNotIn("first.erl", result.stderr)
             self.assertNotIn("last.erl", result.stderr)
-            self.assertNotIn("closing", result.stderr)
+            self.assertNotIn("cannot write", result.stderr)
             zip_readers.check_archive(out, {"first.erl": first, "last.erl": last})
         finally:
             subprocess.run(["umount", disk], check=False)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system_error.h"
 #include "platform/text.h"
 #include "zip/archive.h"
 
@@ -14,9 +15,12 @@ std::string BareName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Report(const char* what, const std::string& name, zip::ArchiveResult result) {
-    std::fprintf(stderr, "kzip: %s %s: %s (0x%X)\n", what, name.c_str(),
-                 zip::ArchiveResultName(result), static_cast<unsigned>(result));
+// "kzip: cannot add "path": the system's reason (result)", the way the console run reports.
+void Report(const char* action, const std::string& path, std::uint32_t systemError,
+            zip::ArchiveResult result) {
+    const std::string reason = platform::ToUtf8(platform::SystemErrorText(systemError));
+    std::fprintf(stderr, "kzip: cannot %s \"%s\"%s%s (%s)\n", action, path.c_str(),
+                 reason.empty() ? "" : ": ", reason.c_str(), zip::ArchiveResultName(result));
 }
 
 } // namespace
@@ -26,9 +30,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kzip OUT.zip FILE...\n");
         return 2;
     }
-    zip::ArchiveHandle* archive = zip::CreateArchive(platform::FromUtf8(argv[1]));
+    std::uint32_t createError = 0;
+    zip::ArchiveHandle* archive =
+        zip::CreateArchive(platform::FromUtf8(argv[1]), platform::SystemFiles(), &createError);
     if (archive == nullptr) {
-        std::fprintf(stderr, "kzip: cannot create %s\n", argv[1]);
+        Report("create", argv[1], createError, zip::ArchiveFileError);
         return 1;
     }
     bool failed = false;
@@ -37,13 +43,14 @@ int main(int argc, char** argv) {
         const zip::ArchiveResult result = zip::AddArchiveEntry(
             archive, platform::FromUtf8(BareName(path)), platform::FromUtf8(path));
         if (result != zip::ArchiveOk) {
-            Report("adding", path, result);
+            Report("add", path, zip::ArchiveSystemError(archive), result);
             failed = true;
         }
     }
+    const std::uint32_t lastError = zip::ArchiveSystemError(archive);
     const zip::ArchiveResult closed = zip::CloseArchive(archive);
     if (closed != zip::ArchiveOk) {
-        Report("closing", argv[1], closed);
+        Report("write", argv[1], lastError, closed);
         failed = true;
     }
     return failed ? 1 : 0;

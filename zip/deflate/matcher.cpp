@@ -146,6 +146,12 @@ void feed_window(CompressorState* state) {
         if (w.input_done) {
             return;
         }
+        // After a failure the entry is lost: reading and compressing the rest of a large input
+        // would only delay the report (a full disk early in a 100 MB log).
+        if (state->error != nullptr) {
+            w.input_done = 1;
+            return;
+        }
         if (free < 2) {
             state->error = kNoRoomToRead;
         }

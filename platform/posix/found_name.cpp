@@ -1,0 +1,32 @@
+#include "platform/found_name.h"
+
+#include "platform/bounded_text.h"
+#include "platform/path_buffer.h"
+
+namespace platform {
+
+bool AppendFoundName(char16_t* path, const char16_t* name) {
+    std::u16string joined(path);
+    if (!joined.empty() && joined.back() != u'/') {
+        joined += u'/';
+    }
+    joined += name;
+    if (joined.size() >= kMaxPath) {
+        path[0] = u'\0';
+        return false;
+    }
+    CopyBounded(path, kMaxPath, joined);
+    return true;
+}
+
+std::u16string ArchiveNameOfFoundName(std::u16string_view name) {
+    std::u16string stored(name);
+    for (char16_t& unit : stored) {
+        if (unit == u'\\') {
+            unit = u'_';
+        }
+    }
+    return stored;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/system_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace platform {
+
+std::uint32_t LastSystemError() {
+    return static_cast<std::uint32_t>(errno);
+}
+
+void ClearSystemError() {
+    errno = 0;
+}
+
+std::u16string SystemErrorText(std::uint32_t code) {
+    if (code == 0) {
+        return {};
+    }
+    return FromUtf8(std::strerror(static_cast<int>(code)));
+}
+
+} // namespace platform

@@ -1,0 +1,383 @@
+// libFuzzer target: the archive writer over files in memory, with random entry names (any UTF-16
+// units, long, empty), random contents, and write or read faults injected at random calls.
+//
+// Every archive that Close reports whole is parsed here and each entry inflated by zlib: it must
+// hold exactly the entries whose Add returned ArchiveOk, in order, every name and byte equal. A
+// failed Add must leave the writer able to finish an archive of the entries before it: once the
+// faults stop, Close must succeed.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "platform/file.h"
+#include "platform/text.h"
+#include "zip/archive_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+// Which calls fail. Write calls are counted across the whole archive; a failing write takes a
+// random part of what it was offered. `diskFull` makes every write after the first failure fail.
+struct Faults {
+    std::vector<bool> writeFails; // by write call, beyond the end: none
+    std::vector<std::uint32_t> shortBy;
+    bool diskFull = false;
+    std::map<std::u16string, std::uint64_t> readFailsAt; // source -> offset of the failing read
+    std::size_t writeCalls = 0;
+    bool failedOnce = false;
+};
+
+class MemoryArchive final : public platform::File {
+public:
+    MemoryArchive(Bytes& bytes, Faults& faults) : bytes_(bytes), faults_(faults) {}
+
+    bool Read(void*, std::uint32_t, std::uint32_t* got) override {
+        *got = 0;
+        return false;
+    }
+
+    std::uint32_t Write(const void* data, std::uint32_t count) override {
+        const std::size_t call = faults_.writeCalls++;
+        std::uint32_t put = count;
+        const bool fails = (call < faults_.writeFails.size() && faults_.writeFails[call]) ||
+                           (faults_.diskFull && faults_.failedOnce);
+        if (fails && count != 0) {
+            const std::uint32_t seed = call < faults_.shortBy.size() ? faults_.shortBy[call] : 0;
+            put = seed % count; // always short, sometimes nothing
+            faults_.failedOnce = true;
+        }
+        if (bytes_.size() < position_ + put) {
+            bytes_.resize(position_ + put);
+        }
+        std::memcpy(bytes_.data() + position_, data, put);
+        position_ += put;
+        return put;
+    }
+
+    bool Seek(std::uint32_t offset) override {
+        position_ = offset;
+        return true;
+    }
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(bytes_.size()); }
+    bool Info(platform::FileInfo* info) override {
+        *info = {};
+        return true;
+    }
+    bool Truncate() override {
+        bytes_.resize(position_);
+        return true;
+    }
+
+private:
+    Bytes& bytes_;
+    Faults& faults_;
+    std::size_t position_ = 0;
+};
+
+class MemorySource final : public platform::File {
+public:
+    MemorySource(const Bytes& bytes, std::uint64_t failsAt) : bytes_(bytes), failsAt_(failsAt) {}
+
+    bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
+        *got = 0;
+        if (position_ >= failsAt_) {
+            return false;
+        }
+        std::size_t n = std::min<std::size_t>(count, bytes_.size() - position_);
+        n = std::min<std::size_t>(n, failsAt_ - position_);
+        std::memcpy(buffer, bytes_.data() + position_, n);
+        position_ += n;
+        *got = static_cast<std::uint32_t>(n);
+        return true;
+    }
+    std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
+    bool Seek(std::uint32_t offset) override {
+        position_ = offset;
+        return true;
+    }
+    std::uint32_t Size() override { return static_cast<std::uint32_t>(bytes_.size()); }
+    bool Info(platform::FileInfo* info) override {
+        *info = {};
+        info->attributes = platform::kFileAttributeArchive;
+        info->lastWriteTime = 132000000000000000ULL;
+        return true;
+    }
+    bool Truncate() override { return false; }
+
+private:
+    const Bytes& bytes_;
+    std::uint64_t failsAt_;
+    std::size_t position_ = 0;
+};
+
+class MemoryFiles final : public platform::FileSystem {
+public:
+    explicit MemoryFiles(Faults& faults) : faults_(faults) {}
+
+    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
+        const auto source = sources.find(std::u16string(path));
+        if (source == sources.end()) {
+            return nullptr;
+        }
+        const auto fails = faults_.readFailsAt.find(source->first);
+        const std::uint64_t failsAt =
+            fails == faults_.readFailsAt.end() ? UINT64_MAX : fails->second;
+        return std::make_unique<MemorySource>(source->second, failsAt);
+    }
+
+    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view) override {
+        archive.clear();
+        return std::make_unique<MemoryArchive>(archive, faults_);
+    }
+
+    std::map<std::u16string, Bytes> sources;
+    Bytes archive;
+
+private:
+    Faults& faults_;
+};
+
+// The name an entry must carry, derived here from the rules rather than from the writer: up to
+// the first NUL, at most 259 units without a trailing high surrogate, '\' as '/', UTF-8 with each
+// unpaired surrogate as U+FFFD, at most 259 bytes ending on a whole character.
+std::string ExpectedName(const std::u16string& given) {
+    std::u16string name = given.substr(0, given.find(u'\0'));
+    if (name.size() > 259) {
+        name.resize(259);
+        if (name.back() >= 0xD800 && name.back() <= 0xDBFF) {
+            name.pop_back();
+        }
+    }
+    for (char16_t& unit : name) {
+        if (unit == u'\\') {
+            unit = u'/';
+        }
+    }
+    std::string utf8 = platform::ToUtf8(name);
+    if (utf8.size() > 259) {
+        std::size_t end = 259;
+        while (end > 0 && (static_cast<std::uint8_t>(utf8[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        utf8.resize(end);
+    }
+    return utf8;
+}
+
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+    Check(at + 4 <= b.size());
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
+}
+
+std::uint16_t Le16(const Bytes& b, std::size_t at) {
+    Check(at + 2 <= b.size());
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+Bytes Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected) {
+    z_stream z{};
+    Check(inflateInit2(&z, -15) == Z_OK);
+    Bytes out(expected + 1);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    Check(status == Z_STREAM_END);
+    Check(z.avail_in == 0);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+struct Entry {
+    std::string name;
+    const Bytes* data;
+};
+
+// Parses the archive from its end record and requires exactly `entries`.
+void ExpectArchive(const Bytes& a, const std::vector<Entry>& entries) {
+    Check(a.size() >= 22);
+    const std::size_t end = a.size() - 22;
+    Check(Le32(a, end) == 0x06054b50);
+    Check(Le16(a, end + 10) == entries.size());
+    const std::uint32_t directorySize = Le32(a, end + 12);
+    std::size_t at = Le32(a, end + 16);
+    Check(std::uint64_t{at} + directorySize == end);
+    for (const Entry& expected : entries) {
+        Check(Le32(a, at) == 0x02014b50);
+        const std::uint16_t flags = Le16(a, at + 8);
+        const std::uint16_t method = Le16(a, at + 10);
+        const std::uint32_t crc = Le32(a, at + 16);
+        const std::uint32_t packed = Le32(a, at + 20);
+        const std::uint32_t size = Le32(a, at + 24);
+        const std::uint16_t nameLength = Le16(a, at + 28);
+        const std::uint16_t extra = Le16(a, at + 30);
+        const std::uint16_t comment = Le16(a, at + 32);
+        const std::uint32_t local = Le32(a, at + 42);
+        Check(at + 46 + nameLength <= a.size());
+        const std::string name(a.begin() + at + 46, a.begin() + at + 46 + nameLength);
+        Check(name == expected.name);
+        bool ascii = true;
+        for (char c : name) {
+            ascii = ascii && static_cast<std::uint8_t>(c) < 0x80;
+        }
+        Check(((flags & 0x800) != 0) == !ascii);
+        Check(size == expected.data->size());
+        Check(crc == crc32(0, expected.data->data(), static_cast<uInt>(expected.data->size())));
+
+        Check(Le32(a, local) == 0x04034b50);
+        Check(Le16(a, local + 26) == nameLength);
+        Check(std::string(a.begin() + local + 30, a.begin() + local + 30 + nameLength) == name);
+        Check(Le32(a, local + 14) == crc && Le32(a, local + 18) == packed &&
+              Le32(a, local + 22) == size);
+        const std::size_t data = local + 30 + nameLength + Le16(a, local + 28);
+        Check(std::uint64_t{data} + packed <= a.size());
+        if (method == 0) {
+            Check(packed == size);
+            Check(std::equal(expected.data->begin(), expected.data->end(), a.begin() + data));
+        } else {
+            Check(method == 8);
+            Check(Inflate(a.data() + data, packed, size) == *expected.data);
+        }
+        at += 46 + nameLength + extra + comment;
+    }
+    Check(at == end);
+}
+
+std::u16string RandomName(FuzzedDataProvider& in) {
+    const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, 300);
+    std::u16string name;
+    const int alphabet = in.ConsumeIntegralInRange(0, 3);
+    for (std::size_t i = 0; i < length && in.remaining_bytes() > 0; ++i) {
+        switch (alphabet) {
+        case 0: // ASCII, backslashes and dots included
+            name += static_cast<char16_t>(in.ConsumeIntegralInRange(1, 127));
+            break;
+        case 1: // Hangul and friends
+            name += static_cast<char16_t>(in.ConsumeIntegralInRange(0xAC00, 0xD7A3));
+            break;
+        default: // any unit: surrogates, NUL, noncharacters
+            name += in.ConsumeIntegral<char16_t>();
+        }
+    }
+    // Names that end like already compressed formats are stored, not compressed.
+    if (in.ConsumeBool()) {
+        name += in.ConsumeBool() ? u".zip" : u".erl";
+    }
+    return name;
+}
+
+Bytes RandomContent(FuzzedDataProvider& in) {
+    const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, 150000);
+    const std::size_t period = in.ConsumeIntegralInRange<std::size_t>(1, 300);
+    Bytes pattern = in.ConsumeBytes<std::uint8_t>(period);
+    if (pattern.empty()) {
+        pattern.push_back(0);
+    }
+    Bytes content(length);
+    const std::uint32_t noise = in.ConsumeIntegral<std::uint32_t>();
+    std::uint32_t state = noise | 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        // Mostly the repeating pattern, sometimes noise: compressible, but not trivially.
+        content[i] = (noise & 7) == 0 || (state >> 28) == 0 ? static_cast<std::uint8_t>(state >> 16)
+                                                            : pattern[i % pattern.size()];
+    }
+    return content;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    Faults faults;
+    MemoryFiles files(faults);
+
+    const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(0, 8);
+    std::vector<std::u16string> names;
+    std::vector<std::u16string> paths;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string path = u"source" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        names.push_back(RandomName(in));
+        files.sources[path] = RandomContent(in);
+        if (in.ConsumeIntegralInRange(0, 7) == 0) {
+            faults.readFailsAt[path] = in.ConsumeIntegralInRange<std::uint64_t>(0, 150000);
+        }
+        paths.push_back(in.ConsumeIntegralInRange(0, 15) == 0 ? u"missing" : path);
+    }
+    const std::size_t failingWrites = in.ConsumeIntegralInRange<std::size_t>(0, 3);
+    faults.diskFull = in.ConsumeBool();
+    for (std::size_t i = 0; i < failingWrites; ++i) {
+        const std::size_t call = in.ConsumeIntegralInRange<std::size_t>(0, 200);
+        if (faults.writeFails.size() <= call) {
+            faults.writeFails.resize(call + 1, false);
+            faults.shortBy.resize(call + 1, 0);
+        }
+        faults.writeFails[call] = true;
+        faults.shortBy[call] = in.ConsumeIntegral<std::uint32_t>();
+    }
+
+    zip::ArchiveWriter writer(files);
+    Check(writer.Open(u"archive.zip") == zip::ArchiveOk);
+    std::vector<Entry> recorded;
+    for (std::size_t i = 0; i < count; ++i) {
+        const zip::ArchiveResult result = writer.Add(paths[i], names[i]);
+        const std::string expected = ExpectedName(names[i]);
+        if (expected.empty()) {
+            Check(result == zip::ArchiveBadArgument);
+            continue;
+        }
+        if (paths[i] == u"missing") {
+            Check(result == zip::ArchiveFileError);
+            continue;
+        }
+        const Bytes& content = files.sources[paths[i]];
+        const auto fails = faults.readFailsAt.find(paths[i]);
+        // Every source is read until a read finds its end, so a failure placed anywhere up to
+        // the end, the end included, fails the entry; one past the end is never reached.
+        const bool readFails = fails != faults.readFailsAt.end() && fails->second <= content.size();
+        if (result == zip::ArchiveFileError) {
+            Check(readFails);
+            continue;
+        }
+        if (result == zip::ArchiveOk) {
+            Check(!readFails);
+            recorded.push_back({expected, &content});
+            continue;
+        }
+        Check(result == zip::ArchiveWriteError);
+        Check(faults.failedOnce);
+    }
+    // A failed entry must never keep the archive from being finished: Close fails only when one
+    // of its own writes does.
+    const std::size_t writesBeforeClose = faults.writeCalls;
+    const bool diskFullBeforeClose = faults.diskFull && faults.failedOnce;
+    const zip::ArchiveResult closed = writer.Close();
+    if (closed == zip::ArchiveOk) {
+        ExpectArchive(files.archive, recorded);
+        return 0;
+    }
+    Check(closed == zip::ArchiveWriteError);
+    bool closeWriteFailed = diskFullBeforeClose;
+    for (std::size_t call = writesBeforeClose; call < faults.writeFails.size(); ++call) {
+        closeWriteFailed = closeWriteFailed || faults.writeFails[call];
+    }
+    Check(closeWriteFailed);
+    return 0;
+}
