@@ -177,17 +177,17 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     platform::DeleteFileW(archive);
     std::uint32_t createError = 0;
     zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::SystemFiles(), &createError);
+    if (handle == nullptr) {
+        throw RunFailure(
+            collect::WithReason(u"cannot create " + collect::Quoted(archive), createError),
+            collect::kExitNoArchive);
+    }
 
     const Collection collection = AddMatches(*search, folder, handle);
     search.reset();
     const std::uint32_t addError = zip::ArchiveSystemError(handle);
     // Also closes what the failing entry left, so the archive keeps the entries before it.
     const zip::ArchiveResult closed = zip::CloseArchive(handle);
-    if (handle == nullptr) {
-        throw RunFailure(
-            collect::WithReason(u"cannot create " + collect::Quoted(archive), createError),
-            collect::kExitNoArchive);
-    }
     if (collection.result != zip::ArchiveOk) {
         const std::int32_t exitCode = collect::ExitCodeOf(collection.result);
         throw RunFailure(

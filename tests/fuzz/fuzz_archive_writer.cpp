@@ -64,7 +64,9 @@ public:
         if (bytes_.size() < position_ + put) {
             bytes_.resize(position_ + put);
         }
-        std::memcpy(bytes_.data() + position_, data, put);
+        if (put != 0) {
+            std::memcpy(bytes_.data() + position_, data, put);
+        }
         position_ += put;
         return put;
     }
@@ -100,7 +102,9 @@ public:
         }
         std::size_t n = std::min<std::size_t>(count, bytes_.size() - position_);
         n = std::min<std::size_t>(n, failsAt_ - position_);
-        std::memcpy(buffer, bytes_.data() + position_, n);
+        if (n != 0) {
+            std::memcpy(buffer, bytes_.data() + position_, n);
+        }
         position_ += n;
         *got = static_cast<std::uint32_t>(n);
         return true;
@@ -284,7 +288,9 @@ std::u16string RandomName(FuzzedDataProvider& in) {
 }
 
 Bytes RandomContent(FuzzedDataProvider& in) {
-    const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, 150000);
+    // Mostly small logs, which keep the runs fast; now and then one that slides the window.
+    const std::size_t most = in.ConsumeIntegralInRange(0, 7) == 0 ? 150000 : 4000;
+    const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, most);
     const std::size_t period = in.ConsumeIntegralInRange<std::size_t>(1, 300);
     Bytes pattern = in.ConsumeBytes<std::uint8_t>(period);
     if (pattern.empty()) {
