@@ -5,6 +5,7 @@
 #include "catalog/game_catalog.h"
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
+#include "platform/ascii_case.h"
 #include "platform/bounded_text.h"
 #include "platform/current_directory.h"
 #include "platform/file.h"
@@ -15,24 +16,11 @@
 #include "platform/text.h"
 #include "registry/registry_key.h"
 #include "zip/archive.h"
+#include "zip/entry_name.h"
 
 namespace {
 
-// Room for 254 units and the terminator: longer file names are cut inside the archive.
-constexpr std::size_t kEntryNameSize = 255;
-
 using PathBuffer = char16_t[platform::kMaxPath];
-
-// Only ASCII letters: the catalogue's codes are ASCII, and any other unit must stay as typed so
-// that an unknown code is never turned into a known one.
-std::u16string UpperCased(std::u16string code) {
-    for (char16_t& unit : code) {
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        }
-    }
-    return code;
-}
 
 // The install folder: the given base folder, else "BaseDir" of the game's key. The key is
 // closed again before the folder is searched.
@@ -63,15 +51,14 @@ zip::ArchiveResult AddMatches(platform::FolderSearch& search, const PathBuffer& 
                               zip::ArchiveHandle* archive) {
     do {
         const platform::FolderEntry& match = search.Current();
-        if ((match.attributes & platform::kAttributeDirectory) != 0) {
+        if ((match.attributes & platform::kFileAttributeDirectory) != 0) {
             continue;
         }
         PathBuffer source = {};
         platform::CopyBounded(source, folder);
         platform::AppendPath(source, match.name.c_str());
-        char16_t entryName[kEntryNameSize] = {};
-        platform::FormatBounded(entryName, u"%s", {std::u16string_view(match.name)});
-        const zip::ArchiveResult result = zip::AddArchiveEntry(archive, entryName, source);
+        const zip::ArchiveResult result =
+            zip::AddArchiveEntry(archive, zip::EntryNameOf(match.name), source);
         if (result != zip::ArchiveOk) {
             return result;
         }
@@ -82,7 +69,7 @@ zip::ArchiveResult AddMatches(platform::FolderSearch& search, const PathBuffer& 
 std::int32_t Collect(const std::optional<std::u16string>& archivePath,
                      const std::u16string& gameCode,
                      const std::optional<std::u16string>& baseFolder) {
-    const std::u16string code = UpperCased(gameCode);
+    const std::u16string code = platform::AsciiUpperCased(gameCode);
     const catalog::ConsoleGame* game = catalog::FindConsoleGame(code);
     if (game == nullptr) {
         throw Exception(u"Not found gameCode code.", collect::kExitUnknownGame);
