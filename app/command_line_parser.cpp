@@ -1,5 +1,7 @@
 #include "app/command_line_parser.h"
 
+#include "platform/ascii_case.h"
+
 namespace Utility {
 namespace {
 
@@ -10,16 +12,6 @@ constexpr std::u16string_view kSeparators = u"-/ ";
 
 bool IsSeparator(char16_t unit) {
     return kSeparators.find(unit) != std::u16string_view::npos;
-}
-
-std::u16string LowerAscii(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& unit : lower) {
-        if (unit >= u'A' && unit <= u'Z') {
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        }
-    }
-    return lower;
 }
 
 // First position at or after `from` whose unit `accept` takes, or kNone.
@@ -65,7 +57,7 @@ CCommandLineParser::~CCommandLineParser() {
 }
 
 std::u16string CCommandLineParser::Normalised(std::u16string_view name) const {
-    return m_bCaseSensitive ? std::u16string(name) : LowerAscii(name);
+    return m_bCaseSensitive ? std::u16string(name) : platform::AsciiLowerCased(name);
 }
 
 void CCommandLineParser::Parse(const std::u16string& commandLine) {

@@ -1,5 +1,7 @@
 #include "catalog/game_catalog.h"
 
+#include "platform/ascii_case.h"
+
 namespace catalog {
 namespace {
 
@@ -76,11 +78,7 @@ bool SameCode(std::u16string_view given, const char* code) {
         if (i == given.size()) {
             return false;
         }
-        char16_t unit = given[i];
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        }
-        if (unit != static_cast<unsigned char>(code[i])) {
+        if (platform::AsciiUpper(given[i]) != static_cast<unsigned char>(code[i])) {
             return false;
         }
     }

@@ -1,7 +1,6 @@
 # Options every target of the project compiles with: warnings are errors on both builds.
 add_library(kestro_options INTERFACE)
 target_compile_options(kestro_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
-target_include_directories(kestro_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(WIN32)
     # Unicode Win32 API, no legacy min/max macros, Windows 7 as the oldest target.
     target_compile_definitions(kestro_options INTERFACE
@@ -10,14 +9,20 @@ if(WIN32)
     target_link_options(kestro_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
 
-# A project library: sources, linked to the common options. A folder whose sources have not been
-# written yet gives an interface library, so the tree configures while it grows.
+# A project library: the sources of one folder, linked to the common options. Its headers are seen
+# as "<folder>/<name>.h" only by the library itself and by what links it: each library gets an
+# include root of its own that holds nothing but its folder, so including a header of a library
+# one does not link (a layer above, or one beside) fails to compile.
 function(kestro_add_library name)
-    if(ARGN)
-        add_library(${name} STATIC ${ARGN})
-        target_link_libraries(${name} PUBLIC kestro_options)
-    else()
-        add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE kestro_options)
+    if(NOT ARGN)
+        message(FATAL_ERROR "${name}: a library needs its sources")
     endif()
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC kestro_options)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(root ${PROJECT_BINARY_DIR}/include_roots/${name})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${name} PUBLIC ${root})
 endfunction()

@@ -7,6 +7,7 @@
 #include "collect/console_report.h"
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
+#include "platform/ascii_case.h"
 #include "platform/bounded_text.h"
 #include "platform/console.h"
 #include "platform/copy_whole.h"
@@ -21,24 +22,11 @@
 #include "platform/text.h"
 #include "registry/registry_key.h"
 #include "zip/archive.h"
+#include "zip/entry_name.h"
 
 namespace {
 
-// Room for 254 units and the terminator: longer file names are cut inside the archive.
-constexpr std::size_t kEntryNameSize = 255;
-
 using PathBuffer = char16_t[platform::kMaxPath];
-
-// Only ASCII letters: the catalogue's codes are ASCII, and any other unit must stay as typed so
-// that an unknown code is never turned into a known one.
-std::u16string UpperCased(std::u16string code) {
-    for (char16_t& unit : code) {
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        }
-    }
-    return code;
-}
 
 // A failure of the run: its exit code and what the console line says about it.
 class RunFailure {
@@ -109,7 +97,7 @@ Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
     Collection collection;
     do {
         const platform::FolderEntry& match = search.Current();
-        if ((match.attributes & platform::kAttributeDirectory) != 0) {
+        if ((match.attributes & platform::kFileAttributeDirectory) != 0) {
             continue;
         }
         PathBuffer source = {};
@@ -120,9 +108,8 @@ Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
             collection.failedPath = std::u16string(folder) + u"/" + match.name;
             return collection;
         }
-        char16_t entryName[kEntryNameSize] = {};
-        platform::FormatBounded(entryName, u"%s", {platform::ArchiveNameOfFoundName(match.name)});
-        collection.result = zip::AddArchiveEntry(archive, entryName, source);
+        collection.result = zip::AddArchiveEntry(
+            archive, zip::EntryNameOf(platform::ArchiveNameOfFoundName(match.name)), source);
         if (collection.result != zip::ArchiveOk) {
             collection.failedPath = source;
             return collection;
@@ -209,7 +196,7 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
 std::int32_t RunConsoleCollection(const std::optional<std::u16string>& archivePath,
                                   const std::u16string& gameCode,
                                   const std::optional<std::u16string>& baseFolder) {
-    const std::u16string code = UpperCased(gameCode);
+    const std::u16string code = platform::AsciiUpperCased(gameCode);
     try {
         platform::WriteConsoleText(Collect(archivePath, code, baseFolder),
                                    platform::ConsoleStream::Error);

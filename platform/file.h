@@ -9,14 +9,9 @@
 #include <memory>
 #include <string_view>
 
-namespace platform {
+#include "platform/file_attributes.h"
 
-// Windows file attribute bits, as the rest of the program expects them on every system.
-constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
-constexpr std::uint32_t kFileAttributeHidden = 0x02;
-constexpr std::uint32_t kFileAttributeSystem = 0x04;
-constexpr std::uint32_t kFileAttributeDirectory = 0x10;
-constexpr std::uint32_t kFileAttributeArchive = 0x20;
+namespace platform {
 
 // 100-nanosecond intervals since 1601-01-01 00:00 UTC.
 using FileTime = std::uint64_t;

@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+#include "platform/file_attributes.h"
 
-inline constexpr std::uint32_t kAttributeDirectory = 0x10;
-inline constexpr std::uint32_t kAttributeNormal = 0x80;
+namespace platform {
 
 struct FolderEntry {
     std::uint32_t attributes = 0;
@@ -16,7 +15,7 @@ struct FolderEntry {
 
 // Windows: FindFirstFileW / FindNextFileW / FindClose. POSIX: the entries of the pattern's folder
 // whose names match its last part without regard to case, "*" standing for any run of units and
-// "?" for one; folders carry kAttributeDirectory, everything else kAttributeNormal.
+// "?" for one; folders carry kFileAttributeDirectory, everything else kFileAttributeNormal.
 // The search is closed when the object goes away.
 class FolderSearch {
 public:

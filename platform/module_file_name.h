@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Read into a buffer of 260 code units, as the usage text has always done: a longer path is cut.
+// Read into a path buffer of kMaxPath units like every path the program builds, so a longer path
+// is cut rather than grown without bound.
 std::u16string ModuleFileName();
 
 } // namespace platform

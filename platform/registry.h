@@ -4,6 +4,7 @@
 // once against the Windows behaviour and each backend delivers exactly that.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -69,6 +70,9 @@ struct RegistryBackend {
                                  uint32_t* type, uint8_t* data, uint32_t* size);
     RegistryResult (*closeKey)(RegistryHandle key);
 };
+
+// The full name of a predefined root ("HKEY_LOCAL_MACHINE"); empty for any other handle.
+std::u16string_view RegistryRootName(RegistryHandle root);
 
 // The backend of the system this build runs on.
 const RegistryBackend& SystemRegistry();

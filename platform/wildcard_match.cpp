@@ -1,13 +1,7 @@
+#include "platform/ascii_case.h"
 #include "platform/folder_search.h"
 
 namespace platform {
-namespace {
-
-char16_t FoldCase(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
-} // namespace
 
 bool WildcardMatch(const std::u16string& pattern, const std::u16string& name) {
     // Greedy scan with one backtrack point: the last '*' seen and where its run now ends.
@@ -20,7 +14,7 @@ bool WildcardMatch(const std::u16string& pattern, const std::u16string& name) {
             star = p++;
             starRunEnd = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+                   (pattern[p] == u'?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (star != std::u16string::npos) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "errors/exception.h"
-#include "platform/text.h"
+#include <string_view>
 
 namespace {
 
@@ -11,23 +11,9 @@ constexpr int32_t kRegistryFailure = 2001;
 // KEY_READ with KEY_SET_VALUE and KEY_CREATE_SUB_KEY: enough to create the key, no more.
 constexpr uint32_t kCreateAccess = 0x2001F;
 
-const char* RootName(platform::RegistryHandle root) {
-    switch (root) {
-    case platform::kHkeyClassesRoot:
-        return "HKEY_CLASSES_ROOT";
-    case platform::kHkeyCurrentUser:
-        return "HKEY_CURRENT_USER";
-    case platform::kHkeyLocalMachine:
-        return "HKEY_LOCAL_MACHINE";
-    case platform::kHkeyUsers:
-        return "HKEY_USERS";
-    case platform::kHkeyPerformanceData:
-        return "HKEY_PERFORMANCE_DATA";
-    case platform::kHkeyCurrentConfig:
-        return "HKEY_CURRENT_CONFIG";
-    default:
-        return "(UNKNOWN)";
-    }
+std::u16string_view RootName(platform::RegistryHandle root) {
+    const std::u16string_view name = platform::RegistryRootName(root);
+    return name.empty() ? u"(UNKNOWN)" : name;
 }
 
 bool IsStringType(uint32_t type) {
@@ -102,7 +88,7 @@ std::u16string RegistryKey::ReadString(const std::u16string& valueName) {
 }
 
 std::u16string RegistryKey::KeyName() const {
-    return platform::Widen(RootName(root)) + u'\\' + subKey;
+    return std::u16string(RootName(root)) + u'\\' + subKey;
 }
 
 std::u16string RegistryKey::ValueName(const std::u16string& valueName) const {

@@ -17,12 +17,12 @@
 #include "ui/collector_log.h"
 #include "ui/resources/resource.h"
 #include "zip/archive.h"
+#include "zip/entry_name.h"
 
 namespace ui {
 namespace {
 
 constexpr std::size_t kLogLineSize = 1024;
-constexpr std::size_t kEntryNameSize = 255;
 
 void LogFormatted(CListBox& log, std::u16string_view format,
                   std::initializer_list<platform::FormatArgument> arguments) {
@@ -47,7 +47,7 @@ void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* fol
     int counter = 0;
     for (bool more = true; more; more = search.Next()) {
         const platform::FolderEntry& entry = search.Current();
-        if ((entry.attributes & platform::kAttributeDirectory) != 0) {
+        if ((entry.attributes & platform::kFileAttributeDirectory) != 0) {
             continue;
         }
         char16_t filePath[platform::kMaxPath];
@@ -55,10 +55,11 @@ void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* fol
         const bool named = platform::AppendFoundName(filePath, entry.name.c_str());
         LogFormatted(log, texts.fileLine, {counter, entry.name});
         ++counter;
-        char16_t entryName[kEntryNameSize];
-        platform::FormatBounded(entryName, u"%s", {platform::ArchiveNameOfFoundName(entry.name)});
         // A file no path can name fails; nothing else may be read in its place.
-        if (!named || zip::AddArchiveEntry(archive, entryName, filePath) != zip::ArchiveOk) {
+        if (!named ||
+            zip::AddArchiveEntry(archive,
+                                 zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)),
+                                 filePath) != zip::ArchiveOk) {
             AddLogLine(log, texts.addFailedLine);
         }
     }

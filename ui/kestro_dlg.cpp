@@ -1,39 +1,5 @@
 #include "ui/kestro_dlg.h"
 
-#include "ui/resources/resource.h"
+#include "ui/collector_designs.h"
 
-namespace {
-
-using catalog::Game;
-
-const catalog::DialogSelection* FindKoreanSelection(Game game) {
-    return catalog::FindSelection(catalog::KoreanSelections(), game);
-}
-
-const ui::CollectorDesign kKoreanDesign = {
-    IDD_KESTRO_DIALOG,
-    ui::kKoreanTexts,
-    &ui::KoreanHint,
-    {
-        {IDC_RADIO_M1, Game::Morwyn1},
-        {IDC_RADIO_M1_TEST, Game::Morwyn1Test},
-        {IDC_RADIO_M2, Game::Morwyn2},
-        {IDC_RADIO_M2_TEST, Game::Morwyn2Test},
-        {IDC_RADIO_VEXA, Game::Vexa},
-        {IDC_RADIO_VEXA_TEST, Game::VexaTest},
-        {IDC_RADIO_EMF, Game::EmberFall},
-        {IDC_RADIO_EMF_TEST, Game::EmberFallTest},
-        {IDC_RADIO_EMF_TW, Game::EmberFallTaiwan},
-        {IDC_RADIO_TEMPORA, Game::Tempora},
-        {IDC_RADIO_TKT, Game::Tkt},
-        {IDC_RADIO_M2M, Game::M2M},
-    },
-    IDC_RADIO_M1,
-    IDC_RADIO_M2M,
-    &FindKoreanSelection,
-    true,
-};
-
-} // namespace
-
-CKestroDlg::CKestroDlg() : CCollectorDlg(kKoreanDesign) {}
+CKestroDlg::CKestroDlg() : CCollectorDlg(ui::KoreanDesign()) {}

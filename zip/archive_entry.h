@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "zip/entry_name.h"
+
 namespace zip {
 
 constexpr std::uint16_t kVersionMadeBy = 0x0B17; // system 11, version 2.3
@@ -19,7 +21,6 @@ constexpr std::uint32_t kCentralHeaderSize = 46;
 constexpr std::uint32_t kEndRecordSize = 22;
 constexpr std::uint32_t kLocalExtraSize = 17;
 constexpr std::uint32_t kCentralExtraSize = 9;
-constexpr std::uint32_t kMaxNameBytes = 259;
 
 struct ArchiveEntry {
     std::uint16_t versionMadeBy = kVersionMadeBy;

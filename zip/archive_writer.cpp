@@ -11,8 +11,6 @@
 namespace zip {
 namespace {
 
-constexpr std::size_t kNameBufferUnits = 260; // the terminator included
-
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -56,8 +54,8 @@ std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::ui
 
 std::u16string ArchiveNameOf(std::u16string_view entryName) {
     std::u16string name(entryName.substr(0, entryName.find(u'\0')));
-    if (name.size() > kNameBufferUnits - 1) {
-        name.resize(kNameBufferUnits - 1);
+    if (name.size() > kStoredNameUnits) {
+        name.resize(kStoredNameUnits);
         // Never keep half of a surrogate pair.
         if (IsHighSurrogate(name.back())) {
             name.pop_back();

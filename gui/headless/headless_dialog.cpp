@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
+
 namespace gui::headless {
 namespace {
 
@@ -10,15 +12,7 @@ bool SameClass(const std::u16string& name, const char16_t* expected) {
         return false;
     }
     for (std::size_t i = 0; i < name.size(); ++i) {
-        char16_t unit = name[i];
-        char16_t other = expected[i];
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        }
-        if (other >= u'a' && other <= u'z') {
-            other = static_cast<char16_t>(other - u'a' + u'A');
-        }
-        if (unit != other) {
+        if (platform::AsciiUpper(name[i]) != platform::AsciiUpper(expected[i])) {
             return false;
         }
     }

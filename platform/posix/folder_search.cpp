@@ -56,7 +56,7 @@ private:
         path += name;
         struct stat status;
         const bool isFolder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        return isFolder ? kAttributeDirectory : kAttributeNormal;
+        return isFolder ? kFileAttributeDirectory : kFileAttributeNormal;
     }
 
     std::string folder_;

@@ -1,11 +1,12 @@
 #include "platform/posix/registry_file.h"
 
+#include "platform/posix/home_folder.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,14 +48,6 @@ RegistryResult ResultOf(int error) {
     if (error == EACCES || error == EPERM || error == EROFS)
         return kRegistryAccessDenied;
     return kRegistryBadDatabase;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
 std::string FolderOf(const std::string& path) {

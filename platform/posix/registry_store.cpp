@@ -8,11 +8,6 @@
 namespace platform::registry_store {
 namespace {
 
-constexpr std::u16string_view kRootNames[] = {
-    u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",     u"HKEY_LOCAL_MACHINE",
-    u"HKEY_USERS",        u"HKEY_PERFORMANCE_DATA", u"HKEY_CURRENT_CONFIG",
-};
-
 char16_t FoldUnit(char16_t u) {
     if (u >= u'a' && u <= u'z')
         return u - 0x20;
@@ -435,17 +430,15 @@ const Value* FindValue(const Key& key, std::u16string_view name) {
 }
 
 std::u16string_view RootName(uintptr_t root) {
-    if (root < kHkeyClassesRoot || root > kHkeyCurrentConfig)
-        return {};
-    return kRootNames[root - kHkeyClassesRoot];
+    return RegistryRootName(root);
 }
 
 bool IsValidKeyPath(std::u16string_view path) {
     const size_t slash = path.find(u'\\');
     const std::u16string_view root = path.substr(0, slash);
     bool known = false;
-    for (const auto name : kRootNames)
-        known = known || EqualNoCase(root, name);
+    for (RegistryHandle handle = kHkeyClassesRoot; handle <= kHkeyCurrentConfig; ++handle)
+        known = known || EqualNoCase(root, RegistryRootName(handle));
     if (!known)
         return false;
     if (slash == std::u16string_view::npos)

@@ -67,9 +67,9 @@ TEST_F(FolderSearchTest, FindsMatchesWithoutRegardToCaseAndMarksFolders) {
     ASSERT_EQ(found.count("a.erl"), 1u);
     ASSERT_EQ(found.count("B.ERL"), 1u);
     ASSERT_EQ(found.count("sub.erl"), 1u);
-    EXPECT_EQ(found.at("a.erl") & platform::kAttributeDirectory, 0u);
-    EXPECT_EQ(found.at("B.ERL") & platform::kAttributeDirectory, 0u);
-    EXPECT_NE(found.at("sub.erl") & platform::kAttributeDirectory, 0u);
+    EXPECT_EQ(found.at("a.erl") & platform::kFileAttributeDirectory, 0u);
+    EXPECT_EQ(found.at("B.ERL") & platform::kFileAttributeDirectory, 0u);
+    EXPECT_NE(found.at("sub.erl") & platform::kFileAttributeDirectory, 0u);
 }
 
 TEST_F(FolderSearchTest, GivesBareNamesOfNonAsciiFiles) {

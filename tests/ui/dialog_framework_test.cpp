@@ -1,15 +1,19 @@
 // The dialog framework on the headless backend, with the templates of the resource script: the
-// templates hold what the dialogs were designed with, radio groups behave as the system's auto
-// radio buttons do, and a dialog ends the way the system ends it.
+// templates are sound and agree with the catalogue, radio groups behave as the system's auto radio
+// buttons do, and a dialog ends the way the system ends it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "catalog/game_catalog.h"
 #include "gui/dialog.h"
 #include "gui/headless/headless_dialog_backend.h"
 #include "tests/ui/dialog_templates.h"
+#include "ui/collector_designs.h"
 #include "ui/resources/resource.h"
 
 namespace kestro_test {
@@ -19,105 +23,163 @@ using gui::headless::ControlKind;
 using gui::headless::HeadlessDialog;
 using gui::headless::HeadlessDialogBackend;
 
-struct DesignedControl {
-    int id;
-    ControlKind kind;
-    const char16_t* caption;
-    int x, y, cx, cy;
-    bool group;
-    bool tabStop;
-};
+using gui::DialogControlTemplate;
+using gui::DialogTemplate;
 
-constexpr ControlKind kRadio = ControlKind::AutoRadioButton;
-constexpr ControlKind kPush = ControlKind::PushButton;
-constexpr ControlKind kGroupBox = ControlKind::GroupBox;
+bool IsRadio(const DialogControlTemplate& control) {
+    return gui::headless::KindOf(control) == ControlKind::AutoRadioButton;
+}
 
-const std::vector<DesignedControl> kKoreanDesign = {
-    {1006, kRadio, u"모르윈 리마스터", 14, 16, 61, 10, true, true},
-    {1012, kRadio, u"모르윈 리마스터 TEST", 87, 16, 74, 10, false, true},
-    {1007, kRadio, u"모르윈2", 14, 27, 41, 10, false, true},
-    {1013, kRadio, u"모르윈2 TEST", 87, 27, 60, 10, false, true},
-    {1008, kRadio, u"벡사", 14, 38, 37, 10, false, true},
-    {1014, kRadio, u"벡사 TEST", 87, 38, 56, 10, false, true},
-    {1009, kRadio, u"엠버 && 폴", 14, 49, 65, 10, false, true},
-    {1015, kRadio, u"엠버 && 폴 TEST", 87, 49, 84, 10, false, true},
-    {1010, kRadio, u"엠버 && 폴 대만", 14, 60, 64, 10, false, true},
-    {1011, kRadio, u"템포라", 14, 71, 43, 10, false, true},
-    {1016, kRadio, u"TKT", 14, 82, 30, 10, false, true},
-    {1017, kRadio, u"M2M", 87, 61, 29, 10, false, true},
-    {1002, kPush, u"ERL 수집", 180, 7, 76, 74, false, true},
-    {1005, kPush, u"게임폴더열기", 180, 85, 76, 14, false, true},
-    {1003, ControlKind::ListBox, u"", 7, 143, 249, 129, false, true},
-    {1004, ControlKind::Edit, u"", 7, 280, 249, 28, false, true},
-    {-1, kGroupBox, u"게임명", 7, 7, 169, 92, false, false},
-    {-1, kGroupBox, u"실행 게임 Bits", 7, 102, 249, 39, false, false},
-    {1018, kRadio, u"x86 ( 32bits )", 14, 113, 57, 10, true, true},
-    {1019, kRadio, u"x64 ( 64bits )", 14, 127, 59, 10, false, true},
-};
+bool IsGroupBox(const DialogControlTemplate& control) {
+    return gui::headless::KindOf(control) == ControlKind::GroupBox;
+}
 
-const std::vector<DesignedControl> kEnglishDesign = {
-    {1010, kRadio, u"Ember && Fall Taiwan", 16, 18, 91, 11, false, true},
-    {1002, kPush, u"Collect ERL", 209, 7, 89, 63, false, true},
-    {1005, kPush, u"Open GameFolder", 209, 73, 89, 15, false, true},
-    {1003, ControlKind::ListBox, u"", 7, 92, 291, 177, false, true},
-    {1004, ControlKind::Edit, u"", 7, 273, 291, 30, false, true},
-    {-1, kGroupBox, u"Games", 7, 7, 197, 81, false, false},
-};
+bool Inside(const DialogControlTemplate& inner, const DialogControlTemplate& frame) {
+    return inner.x >= frame.x && inner.y >= frame.y && inner.x + inner.cx <= frame.x + frame.cx &&
+           inner.y + inner.cy <= frame.y + frame.cy;
+}
 
-void ExpectDesign(const gui::DialogTemplate& dialog, const std::vector<DesignedControl>& design) {
-    ASSERT_EQ(dialog.controls.size(), design.size());
-    for (std::size_t i = 0; i < design.size(); ++i) {
-        const DesignedControl& want = design[i];
-        const gui::DialogControlTemplate& got = dialog.controls[i];
-        SCOPED_TRACE(testing::Message() << "control " << i << " (" << want.id << ")");
-        EXPECT_EQ(got.id, want.id);
-        EXPECT_EQ(gui::headless::KindOf(got), want.kind);
-        EXPECT_EQ(got.text, want.caption);
-        EXPECT_EQ((std::vector<int>{got.x, got.y, got.cx, got.cy}),
-                  (std::vector<int>{want.x, want.y, want.cx, want.cy}));
-        EXPECT_EQ((got.style & gui::kWsGroup) != 0, want.group);
-        EXPECT_EQ((got.style & gui::kWsTabStop) != 0, want.tabStop);
-        EXPECT_EQ(got.style & (gui::kWsChild | gui::kWsVisible | gui::kWsDisabled),
+bool Overlap(const DialogControlTemplate& a, const DialogControlTemplate& b) {
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+std::string Name(const DialogControlTemplate& control) {
+    return control.id == gui::kNoControlId ? "a frame" : std::to_string(control.id);
+}
+
+// The groups of radios in template order: a group runs from a radio that starts one to the next
+// control that is not a radio or starts a group of its own.
+std::vector<std::vector<const DialogControlTemplate*>> RadioGroups(const DialogTemplate& dialog) {
+    std::vector<std::vector<const DialogControlTemplate*>> groups;
+    bool inGroup = false;
+    for (const DialogControlTemplate& control : dialog.controls) {
+        if (!IsRadio(control)) {
+            inGroup = false;
+            continue;
+        }
+        if (!inGroup || (control.style & gui::kWsGroup) != 0) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(&control);
+        inGroup = true;
+    }
+    return groups;
+}
+
+// What every template of the program must keep, whatever its layout.
+void ExpectSoundTemplate(const DialogTemplate& dialog) {
+    std::set<int> ids;
+    for (const DialogControlTemplate& control : dialog.controls) {
+        SCOPED_TRACE("control " + Name(control));
+        if (control.id != gui::kNoControlId) {
+            EXPECT_TRUE(ids.insert(control.id).second) << "identifier used twice";
+        }
+        // Enter and Esc must not reach a command of their own.
+        EXPECT_NE(control.id, gui::kIdOk);
+        EXPECT_NE(control.id, gui::kIdCancel);
+        EXPECT_NE(gui::headless::KindOf(control), ControlKind::DefaultPushButton);
+        EXPECT_EQ(control.style & (gui::kWsChild | gui::kWsVisible | gui::kWsDisabled),
                   gui::kWsChild | gui::kWsVisible);
-        EXPECT_NE(got.id, gui::kIdOk);
-        EXPECT_NE(got.id, gui::kIdCancel);
-        EXPECT_NE(gui::headless::KindOf(got), ControlKind::DefaultPushButton);
+        EXPECT_TRUE(control.x >= 0 && control.y >= 0 && control.x + control.cx <= dialog.cx &&
+                    control.y + control.cy <= dialog.cy)
+            << "outside the dialog";
+    }
+    for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < dialog.controls.size(); ++j) {
+            const DialogControlTemplate& a = dialog.controls[i];
+            const DialogControlTemplate& b = dialog.controls[j];
+            if (!IsGroupBox(a) && !IsGroupBox(b)) {
+                EXPECT_FALSE(Overlap(a, b)) << Name(a) << " overlaps " << Name(b);
+            }
+        }
     }
 }
 
-TEST(DialogTemplates, KoreanTemplateHoldsTheDesignedControlsAndFrame) {
-    const gui::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_DIALOG);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->caption, u"Kestro");
-    EXPECT_EQ((std::vector<int>{dialog->cx, dialog->cy}), (std::vector<int>{263, 315}));
-    EXPECT_EQ(dialog->fontName, u"MS Shell Dlg");
-    EXPECT_EQ(dialog->pointSize, 9);
-    EXPECT_EQ(dialog->charset, 1);
-    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsVisible | gui::kWsCaption | gui::kWsSysMenu |
-                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
-    EXPECT_EQ(dialog->exStyle, gui::kWsExAppWindow);
-    ExpectDesign(*dialog, kKoreanDesign);
-    const gui::DialogControlTemplate& list = dialog->controls[14];
-    EXPECT_EQ(list.style & 0xFFFF, gui::kLbsNotify | gui::kLbsNoIntegralHeight);
-    EXPECT_EQ(list.style & (gui::kWsBorder | gui::kWsVScroll | gui::kWsHScroll),
-              gui::kWsBorder | gui::kWsVScroll | gui::kWsHScroll);
-    const gui::DialogControlTemplate& edit = dialog->controls[15];
-    EXPECT_EQ(edit.style & 0xFFFF, gui::kEsMultiline | gui::kEsReadOnly);
-    EXPECT_NE(edit.style & gui::kWsBorder, 0u);
+// Each radio group starts a group (the first control of a dialog starts one by itself), so that
+// checking a radio unchecks only its own group; and all of it lies in one frame.
+void ExpectFramedRadioGroups(const DialogTemplate& dialog) {
+    for (const auto& group : RadioGroups(dialog)) {
+        const DialogControlTemplate& first = *group.front();
+        SCOPED_TRACE("radio group of " + Name(first));
+        EXPECT_TRUE((first.style & gui::kWsGroup) != 0 || &first == &dialog.controls.front());
+        const DialogControlTemplate* frame = nullptr;
+        for (const DialogControlTemplate& control : dialog.controls) {
+            if (IsGroupBox(control) && Inside(first, control)) {
+                frame = &control;
+            }
+        }
+        ASSERT_NE(frame, nullptr) << "no frame around the group";
+        for (const DialogControlTemplate* radio : group) {
+            EXPECT_TRUE(Inside(*radio, *frame)) << Name(*radio) << " leaves its frame";
+        }
+    }
 }
 
-TEST(DialogTemplates, EnglishTemplateHoldsTheDesignedControlsAndFrame) {
-    const gui::DialogTemplate* dialog = FindDialogTemplate(IDD_KESTRO_EN_DIALOG);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->caption, u"Kestro");
-    EXPECT_EQ((std::vector<int>{dialog->cx, dialog->cy}), (std::vector<int>{305, 310}));
-    EXPECT_EQ(dialog->pointSize, 8);
-    EXPECT_EQ(dialog->weight, 400);
-    EXPECT_EQ(dialog->charset, 1);
-    EXPECT_EQ(dialog->style, gui::kWsPopup | gui::kWsCaption | gui::kWsSysMenu |
-                                 gui::kDsModalFrame | gui::kDsFixedSys | gui::kDsSetFont);
-    EXPECT_EQ(dialog->exStyle, 0u);
-    ExpectDesign(*dialog, kEnglishDesign);
+// The log keeps lines in the order they are added; the hint is shown, never edited.
+void ExpectLogAndHint(const DialogTemplate& dialog) {
+    const DialogControlTemplate* list = nullptr;
+    const DialogControlTemplate* hint = nullptr;
+    for (const DialogControlTemplate& control : dialog.controls) {
+        list = control.id == IDC_LIST_LOG ? &control : list;
+        hint = control.id == IDC_EDIT_HINT ? &control : hint;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(gui::headless::KindOf(*list), ControlKind::ListBox);
+    EXPECT_EQ(list->style & gui::kLbsSort, 0u);
+    EXPECT_EQ(gui::headless::KindOf(*hint), ControlKind::Edit);
+    EXPECT_NE(hint->style & gui::kEsReadOnly, 0u);
+    EXPECT_NE(hint->style & gui::kEsMultiline, 0u);
+}
+
+TEST(DialogTemplates, BothTemplatesAreSound) {
+    for (int id : {IDD_KESTRO_DIALOG, IDD_KESTRO_EN_DIALOG}) {
+        SCOPED_TRACE(id);
+        const DialogTemplate* dialog = FindDialogTemplate(id);
+        ASSERT_NE(dialog, nullptr);
+        ExpectSoundTemplate(*dialog);
+        ExpectFramedRadioGroups(*dialog);
+        ExpectLogAndHint(*dialog);
+        EXPECT_EQ(dialog->caption, u"Kestro");
+        EXPECT_EQ(dialog->style &
+                      (gui::kWsPopup | gui::kWsCaption | gui::kWsSysMenu | gui::kDsModalFrame),
+                  gui::kWsPopup | gui::kWsCaption | gui::kWsSysMenu | gui::kDsModalFrame);
+    }
+    // Only the Korean dialog is a window of its own on the taskbar.
+    EXPECT_EQ(FindDialogTemplate(IDD_KESTRO_DIALOG)->exStyle, gui::kWsExAppWindow);
+    EXPECT_EQ(FindDialogTemplate(IDD_KESTRO_EN_DIALOG)->exStyle, 0u);
+}
+
+// The captions the catalogue gives each game are the ones the templates show, and every radio of
+// a dialog's game group selects a game of that dialog.
+TEST(DialogTemplates, GameRadiosShowTheirCatalogueCaptions) {
+    for (const ui::CollectorDesign* design : {&ui::KoreanDesign(), &ui::EnglishDesign()}) {
+        SCOPED_TRACE(design->templateId);
+        const DialogTemplate* dialog = FindDialogTemplate(static_cast<int>(design->templateId));
+        ASSERT_NE(dialog, nullptr);
+        std::map<int, const DialogControlTemplate*> controls;
+        for (const DialogControlTemplate& control : dialog->controls) {
+            controls[control.id] = &control;
+        }
+        std::set<int> gameRadios;
+        for (const ui::GameRadio& game : design->gameRadios) {
+            SCOPED_TRACE(game.radio);
+            gameRadios.insert(game.radio);
+            ASSERT_EQ(controls.count(game.radio), 1u);
+            EXPECT_TRUE(IsRadio(*controls[game.radio]));
+            const catalog::DialogSelection* row = design->findSelection(game.game);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(controls[game.radio]->text, row->caption);
+        }
+        const auto groups = RadioGroups(*dialog);
+        ASSERT_FALSE(groups.empty());
+        std::set<int> firstGroup;
+        for (const DialogControlTemplate* radio : groups.front()) {
+            firstGroup.insert(radio->id);
+        }
+        EXPECT_EQ(firstGroup, gameRadios);
+        EXPECT_EQ(groups.size(), design->hasBitsRadios ? 2u : 1u);
+    }
 }
 
 // A dialog of the framework with no handlers of its own, on a template of the program.

@@ -53,6 +53,9 @@ class KestroExe(unittest.TestCase):
         controls = [identity for identity in root.iter(f"{ASM_V1}assemblyIdentity")
                     if identity.get("name") == "Microsoft.Windows.Common-Controls"]
         self.assertEqual([c.get("version") for c in controls], ["6.0.0.0"])
+        own = root.find(f"{ASM_V1}assemblyIdentity")
+        self.assertEqual(own.get("processorArchitecture"),
+                         {"i386": "x86", "amd64": "amd64"}[self.architecture])
         dpi = [e.text for e in root.iter() if e.tag.endswith("}dpiAware")]
         self.assertEqual(dpi, ["true"])
 
