@@ -119,8 +119,9 @@ struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    std::uint16_t
-        chain_link[kHashSize]; // previous position with the same hash, by position % 32768
+    // Previous position with the same hash, by position. One entry per window position (not per
+    // position % 32,768) lets the chain walk follow a link with a single load.
+    std::uint16_t chain_link[kWindowSize];
     std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
     std::int32_t block_begin;
     std::uint32_t hash;

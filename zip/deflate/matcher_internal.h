@@ -11,7 +11,7 @@ bool level_is_valid(int level);
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
     const std::uint32_t candidate = w.chain_head[w.hash];
-    w.chain_link[p & kHashMask] = static_cast<std::uint16_t>(candidate);
+    w.chain_link[p] = static_cast<std::uint16_t>(candidate);
     w.chain_head[w.hash] = static_cast<std::uint16_t>(p);
     return candidate;
 }
