@@ -52,7 +52,7 @@ TEST(FrozenOutput, EveryLevelWritesTheCapturedStreams) {
     for (const auto& file : deflate_test::FrozenCorpus()) {
         for (int level = 1; level <= 8; ++level) {
             const auto r = deflate_test::Compress(file.bytes, {level});
-            ASSERT_EQ(r.error, nullptr) << file.name << " level " << level;
+            ASSERT_EQ(r.error, zip::deflate::Error::none) << file.name << " level " << level;
             ASSERT_EQ(r.size, r.stream.size()) << file.name << " level " << level;
             const Frozen* frozen = Find(file.name, level);
             if (frozen == nullptr) {

@@ -5,8 +5,6 @@
 namespace zip::deflate {
 namespace {
 
-const char kBadPackLevel[] = "bad pack level";
-
 // The block's input can be stored only while its start is still in the window.
 const std::uint8_t* block_start(const MatchWindow& w) {
     return w.block_begin >= 0 ? w.window + w.block_begin : nullptr;
@@ -150,10 +148,66 @@ std::uint32_t deflate_greedy(CompressorState* state) {
 
 std::uint32_t deflate_run(CompressorState* state) {
     if (!level_is_valid(state->level)) {
-        state->error = kBadPackLevel;
+        state->error = Error::bad_level;
         return 0;
     }
     return state->level <= 3 ? deflate_greedy(state) : deflate_lazy(state);
+}
+
+Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
+    state.error = Error::none;
+    state.source = source.context;
+    state.read_input = source.read;
+    state.writer = sink.context;
+    state.flush_output = sink.flush;
+    state.level = level;
+    bits_init(&state, sink.buffer, sink.capacity, true);
+    ct_init(&state);
+    window_init(&state, level);
+    const std::uint32_t size = deflate_run(&state);
+    return {size, state.error};
+}
+
+void StateDeleter::operator()(CompressorState* state) const {
+    delete state;
+}
+
+StatePtr new_state() {
+    return StatePtr(new CompressorState);
+}
+
+const char* error_text(Error error) {
+    switch (error) {
+    case Error::none:
+        return "no error";
+    case Error::bad_level:
+        return "bad pack level";
+    case Error::output_not_taken:
+        return "compressed output could not be written";
+    case Error::buffer_too_small:
+        return "output buffer too small for in-memory compression";
+    case Error::invalid_bit_count:
+        return "invalid length";
+    case Error::insufficient_lookahead:
+        return "insufficient lookahead";
+    case Error::link_to_future:
+        return "no future";
+    case Error::no_room_to_read:
+        return "more < 2";
+    case Error::incomplete_code:
+        return "inconsistent bit counts";
+    case Error::bad_repeat_run:
+        return "bad repeat run";
+    case Error::header_code_count:
+        return "bad code count in block header";
+    case Error::size_mismatch:
+        return "bad compressed size";
+    case Error::bad_match:
+        return "ct_tally: bad match";
+    case Error::bad_distance_code:
+        return "bad d_code";
+    }
+    return "unknown error";
 }
 
 } // namespace zip::deflate

@@ -8,11 +8,6 @@
 namespace zip::deflate {
 namespace {
 
-const char kBadPackLevel[] = "bad pack level";
-const char kInsufficientLookahead[] = "insufficient lookahead";
-const char kNoFuture[] = "no future";
-const char kNoRoomToRead[] = "more < 2";
-
 struct LevelRow {
     std::uint16_t chain_cut_len;
     std::uint16_t lazy_limit;
@@ -89,10 +84,10 @@ bool is_end_of_input(std::uint32_t count) {
 } // namespace
 
 bool level_is_valid(int level) {
-    return level >= 1 && level <= 8;
+    return level >= kMinLevel && level <= kMaxLevel;
 }
 
-void window_init(CompressorState* state, int level, std::uint16_t* flags) {
+void window_init(CompressorState* state, int level) {
     MatchWindow& w = state->win;
     state->level = level;
     w.pos = 0;
@@ -102,7 +97,7 @@ void window_init(CompressorState* state, int level, std::uint16_t* flags) {
     w.hash = 0;
     if (!level_is_valid(level)) {
         // No row is loaded and nothing is read: the entry fails without touching its input.
-        state->error = kBadPackLevel;
+        state->error = Error::bad_level;
         w.lookahead = 0;
         w.input_done = 1;
         return;
@@ -113,15 +108,8 @@ void window_init(CompressorState* state, int level, std::uint16_t* flags) {
     w.lazy_limit = row.lazy_limit;
     w.accept_len = row.accept_len;
     w.chain_limit = row.chain_limit;
-    if (flags != nullptr) {
-        if (level <= 2) {
-            *flags = static_cast<std::uint16_t>(*flags | 4);
-        } else if (level >= 8) {
-            *flags = static_cast<std::uint16_t>(*flags | 2);
-        }
-    }
 
-    std::uint32_t count = state->read_input(state, w.window, kWindowSize);
+    std::uint32_t count = state->read_input(state->source, w.window, kWindowSize);
     if (is_end_of_input(count)) {
         w.lookahead = 0;
         w.input_done = 1;
@@ -148,9 +136,10 @@ void feed_window(CompressorState* state) {
             return;
         }
         if (free < 2) {
-            state->error = kNoRoomToRead;
+            state->error = Error::no_room_to_read;
         }
-        const std::uint32_t count = state->read_input(state, w.window + w.pos + w.lookahead, free);
+        const std::uint32_t count =
+            state->read_input(state->source, w.window + w.pos + w.lookahead, free);
         if (is_end_of_input(count)) {
             w.input_done = 1;
         } else {
@@ -170,11 +159,11 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
     if (pos > kWindowSize - kMinLookahead) {
         // A search from here could read past the window; give up on it instead.
-        state->error = kInsufficientLookahead;
+        state->error = Error::insufficient_lookahead;
         return best;
     }
     if (candidate >= pos) {
-        state->error = kNoFuture;
+        state->error = Error::link_to_future;
         return best;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the matcher shared by the two match loops.
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
 

@@ -9,22 +9,9 @@
 namespace zip::deflate {
 namespace {
 
-const char kLengthTableBroken[] = "ct_init: length != 256";
-const char kDistTableBroken[] = "ct_init: dist != 256";
-const char kFarDistTableBroken[] = "ct_init: 256+dist != 512";
-const char kIncompleteCode[] = "inconsistent bit counts";
-const char kBadRepeatRun[] = " 3_6?";
-const char kNotEnoughCodes[] = "not enough codes";
-const char kTooManyCodes[] = "too many codes";
-const char kBadCompressedSize[] = "bad compressed size";
-const char kBadMatch[] = "ct_tally: bad match";
-const char kBadDistanceCode[] = "bad d_code";
-
 constexpr int kRepeatPrevious = 16;  // copy the previous length 3 to 6 times
 constexpr int kRepeatZeros = 17;     // 3 to 10 zero lengths
 constexpr int kRepeatManyZeros = 18; // 11 to 138 zero lengths
-
-constexpr std::uint16_t kTextUnknown = 0xFFFF;
 
 // Frequencies are summed at the top of a tree, so a lighter node is taken first; on equal
 // weight the shallower subtree goes first, which keeps the tree flatter.
@@ -38,14 +25,14 @@ void send_code(CompressorState* state, int code, const TreeNode* tree) {
 }
 
 // Code of distance - 1; 30 marks a distance no code can carry.
-int distance_code(const BlockTally& tally, std::uint32_t d) {
+int distance_code(std::uint32_t d) {
     if (d < 256) {
-        return tally.dist_code_of[d];
+        return kDistanceCodeTable.code_of[d];
     }
     if (d >= kHalfWindow) {
         return kDistanceCodes;
     }
-    return tally.dist_code_of[256 + (d >> 7)];
+    return kDistanceCodeTable.code_of[256 + (d >> 7)];
 }
 
 void set_descriptors(BlockTally& tally) {
@@ -65,50 +52,6 @@ void set_descriptors(BlockTally& tally) {
                        0};
     tally.len_desc = {tally.len_tree,       nullptr, kLengthLengthExtraBits, 0, kLengthLengthCodes,
                       kMaxLengthCodeLength, 0};
-}
-
-void build_length_table(CompressorState* state) {
-    BlockTally& tally = state->tally;
-    int length = 0;
-    for (int code = 0; code < kLengthCodes - 1; ++code) {
-        tally.len_base[code] = length;
-        for (int n = 0; n < (1 << kLengthExtraBits[code]); ++n) {
-            tally.len_code_of[length++] = static_cast<std::uint8_t>(code);
-        }
-    }
-    if (length != 256) {
-        state->error = kLengthTableBroken;
-    }
-    // 258 is sent as code 285 without extra bits, not as 284 with extra bits 31.
-    tally.len_code_of[255] = kLengthCodes - 1;
-    tally.len_base[kLengthCodes - 1] = 255;
-}
-
-void build_distance_table(CompressorState* state) {
-    BlockTally& tally = state->tally;
-    int dist = 0;
-    for (int code = 0; code < 16; ++code) {
-        tally.dist_base[code] = dist;
-        for (int n = 0; n < (1 << kDistanceExtraBits[code]); ++n) {
-            tally.dist_code_of[dist++] = static_cast<std::uint8_t>(code);
-        }
-    }
-    if (dist != 256) {
-        state->error = kDistTableBroken;
-    }
-    // Distances above 256 are looked up by (distance - 1) / 128 in the second half.
-    tally.dist_code_of[256] = 0;
-    tally.dist_code_of[257] = 0;
-    dist >>= 7;
-    for (int code = 16; code < kDistanceCodes; ++code) {
-        tally.dist_base[code] = dist << 7;
-        for (int n = 0; n < (1 << (kDistanceExtraBits[code] - 7)); ++n) {
-            tally.dist_code_of[256 + dist++] = static_cast<std::uint8_t>(code);
-        }
-    }
-    if (dist != 256) {
-        state->error = kFarDistTableBroken;
-    }
 }
 
 void build_fixed_trees(CompressorState* state) {
@@ -193,14 +136,11 @@ void ct_reset_block(CompressorState* state) {
     tally.kind_mask = 1;
 }
 
-void ct_init(CompressorState* state, std::uint16_t* attributes) {
+void ct_init(CompressorState* state) {
     BlockTally& tally = state->tally;
-    tally.attributes = attributes;
     tally.out_bytes = 0;
     tally.out_bits = 0;
     set_descriptors(tally);
-    build_length_table(state);
-    build_distance_table(state);
     build_fixed_trees(state);
     ct_reset_block(state);
 }
@@ -227,23 +167,7 @@ int ct_block_should_end(CompressorState* state) {
 }
 
 void ct_record_bad_match(CompressorState* state) {
-    state->error = kBadMatch;
-}
-
-void ct_guess_text(CompressorState* state) {
-    const TreeNode* tree = state->tally.lit_tree;
-    std::uint32_t binary = 0;
-    std::uint32_t text = 0;
-    for (int n = 0; n < 7; ++n) {
-        binary += tree[n].freq_code;
-    }
-    for (int n = 7; n < 128; ++n) {
-        text += tree[n].freq_code;
-    }
-    for (int n = 128; n < 256; ++n) {
-        binary += tree[n].freq_code;
-    }
-    *state->tally.attributes = (text >> 2) >= binary ? 1 : 0;
+    state->error = Error::bad_match;
 }
 
 void ct_sift_down(CompressorState* state, const TreeNode* tree, int k) {
@@ -391,7 +315,7 @@ void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code) {
         next_code[bits] = code;
     }
     if (static_cast<std::uint16_t>(code + count[kMaxCodeLength] - 1) != 32767) {
-        state->error = kIncompleteCode;
+        state->error = Error::incomplete_code;
     }
     for (int n = 0; n <= max_code; ++n) {
         const int len = tree[n].parent_len;
@@ -467,7 +391,7 @@ void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code)
                 --count;
             }
             if (count < 3 || count > 6) {
-                state->error = kBadRepeatRun;
+                state->error = Error::bad_repeat_run;
             }
             send_code(state, kRepeatPrevious, len_tree);
             bits_put(state, static_cast<std::uint32_t>(count - 3), 2);
@@ -502,11 +426,11 @@ int ct_make_len_tree(CompressorState* state) {
 void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes) {
     BlockTally& tally = state->tally;
     if (lit_codes < 257 || dist_codes < 1 || len_codes < 4) {
-        state->error = kNotEnoughCodes;
+        state->error = Error::header_code_count;
     }
     if (lit_codes > kLiteralCodes || dist_codes > kDistanceCodes ||
         len_codes > kLengthLengthCodes) {
-        state->error = kTooManyCodes;
+        state->error = Error::header_code_count;
     }
     bits_put(state, static_cast<std::uint32_t>(lit_codes - 257), 5);
     bits_put(state, static_cast<std::uint32_t>(dist_codes - 1), 5);
@@ -535,23 +459,23 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
             out.Put(lit_tree[value].freq_code, lit_tree[value].parent_len);
             continue;
         }
-        int code = tally.len_code_of[value];
+        int code = kLengthCodeTable.code_of[value];
         const TreeNode& len_node = lit_tree[code + kEndOfBlock + 1];
         out.Put(len_node.freq_code, len_node.parent_len);
         int extra = kLengthExtraBits[code];
         if (extra != 0) {
-            out.Put(value - static_cast<std::uint32_t>(tally.len_base[code]), extra);
+            out.Put(value - static_cast<std::uint32_t>(kLengthCodeTable.base[code]), extra);
         }
         const std::uint32_t d = tally.dist_buf[dist_index++];
-        code = distance_code(tally, d);
+        code = distance_code(d);
         if (code >= kDistanceCodes) {
-            state->error = kBadDistanceCode;
+            state->error = Error::bad_distance_code;
             continue;
         }
         out.Put(dist_tree[code].freq_code, dist_tree[code].parent_len);
         extra = kDistanceExtraBits[code];
         if (extra != 0) {
-            out.Put(d - static_cast<std::uint32_t>(tally.dist_base[code]), extra);
+            out.Put(d - static_cast<std::uint32_t>(kDistanceCodeTable.base[code]), extra);
         }
     }
     out.Put(lit_tree[kEndOfBlock].freq_code, lit_tree[kEndOfBlock].parent_len);
@@ -562,9 +486,6 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
                            bool last) {
     BlockTally& tally = state->tally;
     tally.kind_bits[tally.kind_count] = tally.kind_byte;
-    if (tally.attributes != nullptr && *tally.attributes == kTextUnknown) {
-        ct_guess_text(state);
-    }
     ct_make_tree(state, &tally.lit_desc);
     ct_make_tree(state, &tally.dist_desc);
     const int last_length_code = ct_make_len_tree(state);
@@ -585,7 +506,7 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
         tally.out_bits &= 7;
     }
     if (tally.out_bytes * 8 + tally.out_bits != state->bits.bits_total) {
-        state->error = kBadCompressedSize;
+        state->error = Error::size_mismatch;
     }
     ct_reset_block(state);
     if (last) {
