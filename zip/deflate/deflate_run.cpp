@@ -1,4 +1,6 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
+#include <algorithm>
+
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/trees_internal.h"
 
@@ -64,13 +66,11 @@ std::uint32_t deflate_lazy(CompressorState* state) {
             const int flush =
                 ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
             w.lookahead -= w.prev_len - 1;
-            for (std::uint32_t left = w.prev_len - 2; left != 0; --left) {
-                ++w.pos;
-                if (w.pos <= last_insertable) {
-                    candidate = insert_position(w, w.pos);
-                }
-            }
-            ++w.pos;
+            // The match's positions after its first are inserted, up to the last one that
+            // still has three bytes of input.
+            const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
+            candidate = insert_range(w, w.pos + 1, last, candidate);
+            w.pos += w.prev_len - 1;
             literal_pending = false;
             match_len = kMinMatch - 1;
             if (flush) {
@@ -117,11 +117,8 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             flush = ct_tally_inline(state, w.pos - w.match_pos, match_len - kMinMatch);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
-                for (std::uint32_t left = match_len - 1; left != 0; --left) {
-                    ++w.pos;
-                    candidate = insert_position(w, w.pos);
-                }
-                ++w.pos;
+                candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
+                w.pos += match_len;
             } else {
                 // Long matches are skipped without indexing; the hash restarts after them.
                 w.pos += match_len;

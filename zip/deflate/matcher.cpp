@@ -178,12 +178,12 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     std::uint16_t scan_end = load16(scan + best - 1);
     const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
     const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
-    std::uint32_t c = candidate;
+    std::size_t c = candidate;
     do {
         if (load16(match_end + c) == scan_end && load16(window + c) == scan_start) {
             const std::uint32_t len = match_length(scan, window + c);
             if (len > best) {
-                w.match_pos = c;
+                w.match_pos = static_cast<std::uint32_t>(c);
                 best = len;
                 if (len >= accept_len) {
                     break;
