@@ -35,7 +35,7 @@ struct BlockWriter {
         state->win.block_begin = 0;
     }
     void Literal(std::uint8_t byte) {
-        zd::ct_tally(state.get(), 0, byte);
+        zd::ct_tally_inline(state.get(), 0, byte);
         state->win.pos++;
     }
     std::unique_ptr<zd::CompressorState> state;

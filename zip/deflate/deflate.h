@@ -46,7 +46,6 @@ enum class Error : std::uint8_t {
     link_to_future,
     no_room_to_read,
     incomplete_code,
-    bad_repeat_run,
     header_code_count,
     size_mismatch,
     bad_match,

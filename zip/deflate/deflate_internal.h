@@ -134,7 +134,6 @@ std::uint32_t bits_reverse(std::uint32_t value, int n);
 
 // Block output: tallies, trees and the choice of stored, fixed or dynamic block.
 void ct_init(CompressorState* state);
-int ct_tally(CompressorState* state, std::uint32_t distance, std::uint32_t literal_or_length);
 std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
                            bool last);
 

@@ -193,8 +193,6 @@ const char* error_text(Error error) {
         return "more < 2";
     case Error::incomplete_code:
         return "inconsistent bit counts";
-    case Error::bad_repeat_run:
-        return "bad repeat run";
     case Error::header_code_count:
         return "bad code count in block header";
     case Error::size_mismatch:

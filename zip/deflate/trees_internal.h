@@ -1,5 +1,6 @@
 #pragma once
-// Operations of the block output that only the compressor's own files call.
+// Huffman codes (huffman.cpp) and block output (block_output.cpp): for the compressor's own
+// files and the tests of its parts.
 #include "zip/deflate/code_tables.h"
 #include "zip/deflate/deflate_internal.h"
 
@@ -11,7 +12,7 @@ void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
 void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code);
 void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code);
-void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code);
+void ct_send_lengths(CompressorState* state, TreeNode* tree, int max_code);
 int ct_make_len_tree(CompressorState* state);
 void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes);
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree);

@@ -1,4 +1,5 @@
-// Block output: symbol tallies, Huffman trees and the choice of stored, fixed or dynamic block.
+// Block output: symbol tallies, the choice of stored, fixed or dynamic block, and the block
+// header and symbols as bits.
 #include <algorithm>
 #include <iterator>
 
@@ -12,13 +13,6 @@ namespace {
 constexpr int kRepeatPrevious = 16;  // copy the previous length 3 to 6 times
 constexpr int kRepeatZeros = 17;     // 3 to 10 zero lengths
 constexpr int kRepeatManyZeros = 18; // 11 to 138 zero lengths
-
-// Frequencies are summed at the top of a tree, so a lighter node is taken first; on equal
-// weight the shallower subtree goes first, which keeps the tree flatter.
-bool ranks_before(const TreeNode* tree, const std::uint8_t* depth, int a, int b) {
-    return tree[a].freq_code < tree[b].freq_code ||
-           (tree[a].freq_code == tree[b].freq_code && depth[a] <= depth[b]);
-}
 
 void send_code(CompressorState* state, int code, const TreeNode* tree) {
     bits_put_fast(state, tree[code].freq_code, tree[code].parent_len);
@@ -99,17 +93,52 @@ void dynamic_block(CompressorState* state, int last_length_code, bool last) {
     tally.out_bits += 3 + tally.dyn_bits;
 }
 
-// Run limits for the next run of code lengths, from the length that starts it and the one before.
-void next_run_limits(int current, int next, int& max_count, int& min_count) {
-    if (next == 0) {
-        max_count = 138;
-        min_count = 3;
-    } else if (current == next) {
-        max_count = 6;
-        min_count = 3;
-    } else {
-        max_count = 7;
-        min_count = 4;
+// Walks the code lengths of codes 0 to `max_code` as the block header sends them: each run of
+// equal lengths becomes the length itself, a repeat of the previous length (16, 3 to 6 times)
+// or a run of zeros (17 for 3 to 10, 18 for 11 to 138), whichever the run allows. `emit`
+// receives each symbol of the code-length alphabet with its extra bits' value and count; the
+// counting of the symbols and their sending share this one walk, so they cannot disagree.
+template <typename Emit> void walk_length_runs(TreeNode* tree, int max_code, Emit emit) {
+    // A mark after the last code ends the last run.
+    tree[max_code + 1].parent_len = 0xFFFF;
+    int prev = -1;
+    int next = tree[0].parent_len;
+    int count = 0;
+    int max_count = next == 0 ? 138 : 7;
+    int min_count = next == 0 ? 3 : 4;
+    for (int n = 0; n <= max_code; ++n) {
+        const int current = next;
+        next = tree[n + 1].parent_len;
+        if (++count < max_count && current == next) {
+            continue;
+        }
+        if (count < min_count) {
+            do {
+                emit(current, 0, 0);
+            } while (--count != 0);
+        } else if (current != 0) {
+            if (current != prev) {
+                emit(current, 0, 0);
+                --count;
+            }
+            emit(kRepeatPrevious, static_cast<std::uint32_t>(count - 3), 2);
+        } else if (count <= 10) {
+            emit(kRepeatZeros, static_cast<std::uint32_t>(count - 3), 3);
+        } else {
+            emit(kRepeatManyZeros, static_cast<std::uint32_t>(count - 11), 7);
+        }
+        count = 0;
+        prev = current;
+        if (next == 0) {
+            max_count = 138;
+            min_count = 3;
+        } else if (current == next) {
+            max_count = 6;
+            min_count = 3;
+        } else {
+            max_count = 7;
+            min_count = 4;
+        }
     }
 }
 
@@ -145,10 +174,6 @@ void ct_init(CompressorState* state) {
     ct_reset_block(state);
 }
 
-int ct_tally(CompressorState* state, std::uint32_t distance, std::uint32_t literal_or_length) {
-    return ct_tally_inline(state, distance, literal_or_length);
-}
-
 int ct_block_should_end(CompressorState* state) {
     const BlockTally& tally = state->tally;
     if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
@@ -170,242 +195,20 @@ void ct_record_bad_match(CompressorState* state) {
     state->error = Error::bad_match;
 }
 
-void ct_sift_down(CompressorState* state, const TreeNode* tree, int k) {
-    BlockTally& tally = state->tally;
-    const int v = tally.heap[k];
-    int j = k << 1;
-    while (j <= tally.heap_len) {
-        if (j < tally.heap_len &&
-            ranks_before(tree, tally.depth, tally.heap[j + 1], tally.heap[j])) {
-            ++j;
-        }
-        if (ranks_before(tree, tally.depth, v, tally.heap[j])) {
-            break;
-        }
-        tally.heap[k] = tally.heap[j];
-        k = j;
-        j <<= 1;
-    }
-    tally.heap[k] = v;
-}
-
-void ct_make_tree(CompressorState* state, TreeDesc* desc) {
-    BlockTally& tally = state->tally;
-    TreeNode* tree = desc->tree;
-    int max_code = -1;
-    tally.heap_len = 0;
-    tally.heap_max = kHeapSize;
-    for (int n = 0; n < desc->codes; ++n) {
-        if (tree[n].freq_code != 0) {
-            tally.heap[++tally.heap_len] = max_code = n;
-            tally.depth[n] = 0;
-        } else {
-            tree[n].parent_len = 0;
-        }
-    }
-    // Every tree gets at least two codes, so every code sent is at least one bit long.
-    while (tally.heap_len < 2) {
-        const int node = max_code < 2 ? ++max_code : 0;
-        tally.heap[++tally.heap_len] = node;
-        tree[node].freq_code = 1;
-        tally.depth[node] = 0;
-        tally.dyn_bits--;
-        if (desc->fixed != nullptr) {
-            tally.fixed_bits -= desc->fixed[node].parent_len;
-        }
-    }
-    desc->max_code = max_code;
-
-    for (int n = tally.heap_len / 2; n >= 1; --n) {
-        ct_sift_down(state, tree, n);
-    }
-
-    int node = desc->codes;
-    do {
-        const int first = tally.heap[1];
-        tally.heap[1] = tally.heap[tally.heap_len--];
-        ct_sift_down(state, tree, 1);
-        const int second = tally.heap[1];
-        tally.heap[--tally.heap_max] = first;
-        tally.heap[--tally.heap_max] = second;
-        tree[node].freq_code =
-            static_cast<std::uint16_t>(tree[first].freq_code + tree[second].freq_code);
-        tally.depth[node] =
-            static_cast<std::uint8_t>(std::max(tally.depth[first], tally.depth[second]) + 1);
-        tree[first].parent_len = tree[second].parent_len = static_cast<std::uint16_t>(node);
-        tally.heap[1] = node++;
-        ct_sift_down(state, tree, 1);
-    } while (tally.heap_len >= 2);
-    tally.heap[--tally.heap_max] = tally.heap[1];
-
-    ct_assign_lengths(state, desc);
-    ct_assign_codes(state, tree, max_code);
-}
-
-void ct_assign_lengths(CompressorState* state, TreeDesc* desc) {
-    BlockTally& tally = state->tally;
-    TreeNode* tree = desc->tree;
-    const int max_code = desc->max_code;
-    const int max_length = desc->max_length;
-    std::fill(std::begin(tally.count_by_len), std::end(tally.count_by_len), 0);
-
-    tree[tally.heap[tally.heap_max]].parent_len = 0;
-    int overflow = 0;
-    for (int h = tally.heap_max + 1; h < kHeapSize; ++h) {
-        const int n = tally.heap[h];
-        int bits = tree[tree[n].parent_len].parent_len + 1;
-        if (bits > max_length) {
-            bits = max_length;
-            ++overflow;
-        }
-        tree[n].parent_len = static_cast<std::uint16_t>(bits);
-        if (n > max_code) {
-            continue;
-        }
-        tally.count_by_len[bits]++;
-        const int extra = n >= desc->first_extra ? desc->extra_bits[n - desc->first_extra] : 0;
-        const std::uint32_t freq = tree[n].freq_code;
-        tally.dyn_bits += freq * static_cast<std::uint32_t>(bits + extra);
-        if (desc->fixed != nullptr) {
-            tally.fixed_bits +=
-                freq * static_cast<std::uint32_t>(desc->fixed[n].parent_len + extra);
-        }
-    }
-    if (overflow == 0) {
-        return;
-    }
-
-    // Move codes down from the deepest shorter length until the code fits the length limit.
-    do {
-        int bits = max_length - 1;
-        while (tally.count_by_len[bits] == 0) {
-            --bits;
-        }
-        tally.count_by_len[bits]--;
-        tally.count_by_len[bits + 1] += 2;
-        tally.count_by_len[max_length]--;
-        overflow -= 2;
-    } while (overflow > 0);
-
-    // Hand the lengths out again, the longest to the nodes that left the heap first.
-    int h = kHeapSize;
-    for (int bits = max_length; bits != 0; --bits) {
-        int n = tally.count_by_len[bits];
-        while (n != 0) {
-            const int m = tally.heap[--h];
-            if (m > max_code) {
-                continue;
-            }
-            const int old = tree[m].parent_len;
-            if (old != bits) {
-                tally.dyn_bits += static_cast<std::uint32_t>((bits - old) * tree[m].freq_code);
-                tree[m].parent_len = static_cast<std::uint16_t>(bits);
-            }
-            --n;
-        }
-    }
-}
-
-void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code) {
-    const std::uint16_t* count = state->tally.count_by_len;
-    std::uint16_t next_code[kMaxCodeLength + 1] = {};
-    std::uint16_t code = 0;
-    for (int bits = 1; bits <= kMaxCodeLength; ++bits) {
-        code = static_cast<std::uint16_t>((code + count[bits - 1]) << 1);
-        next_code[bits] = code;
-    }
-    if (static_cast<std::uint16_t>(code + count[kMaxCodeLength] - 1) != 32767) {
-        state->error = Error::incomplete_code;
-    }
-    for (int n = 0; n <= max_code; ++n) {
-        const int len = tree[n].parent_len;
-        if (len == 0) {
-            continue;
-        }
-        tree[n].freq_code = static_cast<std::uint16_t>(bits_reverse(next_code[len]++, len));
-    }
-}
-
 void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code) {
     TreeNode* len_tree = state->tally.len_tree;
-    int prev = -1;
-    int next = tree[0].parent_len;
-    int count = 0;
-    int max_count = 7;
-    int min_count = 4;
-    if (next == 0) {
-        max_count = 138;
-        min_count = 3;
-    }
-    // A mark after the last code ends the last run; the writing walk relies on it too.
-    tree[max_code + 1].parent_len = 0xFFFF;
-    for (int n = 0; n <= max_code; ++n) {
-        const int current = next;
-        next = tree[n + 1].parent_len;
-        if (++count < max_count && current == next) {
-            continue;
-        }
-        if (count < min_count) {
-            len_tree[current].freq_code =
-                static_cast<std::uint16_t>(len_tree[current].freq_code + count);
-        } else if (current != 0) {
-            if (current != prev) {
-                len_tree[current].freq_code++;
-            }
-            len_tree[kRepeatPrevious].freq_code++;
-        } else if (count <= 10) {
-            len_tree[kRepeatZeros].freq_code++;
-        } else {
-            len_tree[kRepeatManyZeros].freq_code++;
-        }
-        count = 0;
-        prev = current;
-        next_run_limits(current, next, max_count, min_count);
-    }
+    walk_length_runs(tree, max_code,
+                     [len_tree](int symbol, std::uint32_t, int) { len_tree[symbol].freq_code++; });
 }
 
-void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code) {
+void ct_send_lengths(CompressorState* state, TreeNode* tree, int max_code) {
     const TreeNode* len_tree = state->tally.len_tree;
-    int prev = -1;
-    int next = tree[0].parent_len;
-    int count = 0;
-    int max_count = 7;
-    int min_count = 4;
-    if (next == 0) {
-        max_count = 138;
-        min_count = 3;
-    }
-    for (int n = 0; n <= max_code; ++n) {
-        const int current = next;
-        next = tree[n + 1].parent_len;
-        if (++count < max_count && current == next) {
-            continue;
+    walk_length_runs(tree, max_code, [state, len_tree](int symbol, std::uint32_t extra, int bits) {
+        send_code(state, symbol, len_tree);
+        if (bits != 0) {
+            bits_put(state, extra, bits);
         }
-        if (count < min_count) {
-            do {
-                send_code(state, current, len_tree);
-            } while (--count != 0);
-        } else if (current != 0) {
-            if (current != prev) {
-                send_code(state, current, len_tree);
-                --count;
-            }
-            if (count < 3 || count > 6) {
-                state->error = Error::bad_repeat_run;
-            }
-            send_code(state, kRepeatPrevious, len_tree);
-            bits_put(state, static_cast<std::uint32_t>(count - 3), 2);
-        } else if (count <= 10) {
-            send_code(state, kRepeatZeros, len_tree);
-            bits_put(state, static_cast<std::uint32_t>(count - 3), 3);
-        } else {
-            send_code(state, kRepeatManyZeros, len_tree);
-            bits_put(state, static_cast<std::uint32_t>(count - 11), 7);
-        }
-        count = 0;
-        prev = current;
-        next_run_limits(current, next, max_count, min_count);
-    }
+    });
 }
 
 int ct_make_len_tree(CompressorState* state) {
