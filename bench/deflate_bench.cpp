@@ -1,8 +1,9 @@
-// Compresses each file given with our compressor at level 8, zlib's raw deflate at 8 and 9 and
-// libdeflate at 8, and prints a Markdown table of speed (median of several runs) and ratio.
+// Compresses each file given with our compressor at levels 8 and 1, zlib's raw deflate at 8 and
+// 9 and libdeflate at 8, and prints a Markdown table of speed, speed against zlib -8 and ratio.
 //   deflate_bench [--runs N] FILE...     the table
 //   deflate_bench --once ENGINE FILE     one compression, for instruction counts; ENGINE is
-//                                        ours, zlib8, zlib9, libdeflate8 or none (reading only)
+//                                        ours8 (or ours), ours1, zlib8, zlib9, libdeflate8 or
+//                                        none (reading only)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,15 +34,16 @@ struct OurCompressor {
     // The state is left uninitialised, as a writer that allocates it with plain new would: the
     // stream does not depend on its first contents, and zeroing 420 KB is a once-per-archive
     // cost that would swamp small files in the instruction counts.
-    OurCompressor() : state(new zd::CompressorState), buffer(16384) {}
+    OurCompressor() : state(zd::new_state()), buffer(16384) {}
 
-    static std::uint32_t Read(zd::CompressorState* s, std::uint8_t* dest, std::uint32_t max) {
-        auto* self = static_cast<OurCompressor*>(s->writer);
+    static std::uint32_t Read(void* source, std::uint8_t* dest, std::uint32_t max) {
+        auto* self = static_cast<OurCompressor*>(source);
         const std::size_t n = std::min<std::size_t>(max, self->input->size() - self->offset);
         std::memcpy(dest, self->input->data() + self->offset, n);
         self->offset += n;
         return static_cast<std::uint32_t>(n);
     }
+
     static std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count) {
         auto* self = static_cast<OurCompressor*>(writer);
         std::memcpy(self->out.data() + self->out_size, data, *count);
@@ -50,31 +52,22 @@ struct OurCompressor {
         *count = 0;
         return n;
     }
-    std::size_t Compress(const Bytes& data) {
+
+    std::size_t Compress(const Bytes& data, int level) {
         input = &data;
         offset = 0;
         out.resize(data.size() + data.size() / 8 + 1024);
         out_size = 0;
-        std::uint16_t flags = 0;
-        std::uint16_t attributes = 0;
-        zd::CompressorState* s = state.get();
-        s->error = nullptr;
-        s->writer = this;
-        s->read_input = Read;
-        s->flush_output = Flush;
-        s->level = 8;
-        zd::bits_init(s, buffer.data(), 16384, true);
-        zd::ct_init(s, &attributes);
-        zd::window_init(s, 8, &flags);
-        zd::deflate_run(s);
-        if (s->error != nullptr) {
-            std::fprintf(stderr, "our compressor failed: %s\n", s->error);
+        const zd::Result r =
+            zd::compress(*state, level, {Read, this}, {Flush, this, buffer.data(), 16384});
+        if (r.error != zd::Error::none) {
+            std::fprintf(stderr, "our compressor failed: %s\n", zd::error_text(r.error));
             std::exit(1);
         }
         return out_size;
     }
 
-    std::unique_ptr<zd::CompressorState> state;
+    zd::StatePtr state;
     Bytes buffer;
     const Bytes* input = nullptr;
     std::size_t offset = 0;
@@ -111,39 +104,59 @@ bool InflatesTo(const Bytes& stream, std::size_t size, const Bytes& expected) {
     return ok;
 }
 
-struct Measure {
-    double mb_per_s;
-    std::size_t size;
+// One compressor of the comparison: compresses the data and returns the stream's size.
+struct Engine {
+    const char* name;
+    std::function<std::size_t(const Bytes&)> run;
 };
 
-Measure Time(const Bytes& data, int runs, const std::function<std::size_t()>& run) {
-    std::vector<double> seconds;
-    std::size_t size = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        size = run();
-        const auto stop = std::chrono::steady_clock::now();
-        seconds.push_back(std::chrono::duration<double>(stop - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    const double median = seconds[seconds.size() / 2];
-    return {static_cast<double>(data.size()) / 1e6 / median, size};
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-std::string Cell(const Measure& m, std::size_t original) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f MB/s, %.4f", m.mb_per_s,
-                  original ? static_cast<double>(m.size) / static_cast<double>(original) : 0.0);
-    return text;
+// Times every engine on one file in interleaved rounds (each round runs each engine once, in
+// turn), so a burst of load elsewhere on the machine hits all of them alike. Each cell: speed
+// (median), the median of the per-round ratios of zlib -8's time to the engine's, and the ratio
+// of compressed to original size.
+void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines, int runs) {
+    const std::size_t n = engines.size();
+    std::vector<std::vector<double>> seconds(n);
+    std::vector<std::size_t> sizes(n);
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t e = (k + static_cast<std::size_t>(round)) % n;
+            const auto start = std::chrono::steady_clock::now();
+            sizes[e] = engines[e].run(data);
+            const auto stop = std::chrono::steady_clock::now();
+            seconds[e].push_back(std::chrono::duration<double>(stop - start).count());
+        }
+    }
+    const char* name = std::strrchr(path, '/');
+    std::printf("| %s | %zu |", name ? name + 1 : path, data.size());
+    for (std::size_t e = 0; e < n; ++e) {
+        std::vector<double> versus_zlib8;
+        for (int round = 0; round < runs; ++round) {
+            versus_zlib8.push_back(seconds[1][static_cast<std::size_t>(round)] /
+                                   seconds[e][static_cast<std::size_t>(round)]);
+        }
+        const double ratio =
+            data.empty() ? 0.0 : static_cast<double>(sizes[e]) / static_cast<double>(data.size());
+        std::printf(" %.1f MB/s, %.2fx, %.4f |",
+                    static_cast<double>(data.size()) / 1e6 / Median(seconds[e]),
+                    Median(versus_zlib8), ratio);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 int Once(const std::string& engine, const char* path) {
     const Bytes data = ReadFile(path);
     std::size_t size = 0;
     Bytes out;
-    if (engine == "ours") {
+    if (engine == "ours" || engine == "ours8" || engine == "ours1") {
         OurCompressor ours;
-        size = ours.Compress(data);
+        size = ours.Compress(data, engine == "ours1" ? 1 : 8);
     } else if (engine == "zlib8" || engine == "zlib9") {
         size = ZlibCompress(data, engine == "zlib8" ? 8 : 9, out);
     } else if (engine == "libdeflate8") {
@@ -171,31 +184,42 @@ int main(int argc, char** argv) {
         runs = std::max(1, std::atoi(argv[2]));
         first = 3;
     }
-    std::printf("| file | bytes | ours -8 | zlib -8 | zlib -9 | libdeflate -8 |\n");
-    std::printf("|---|---:|---|---|---|---|\n");
     OurCompressor ours;
     libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
     Bytes zout;
     Bytes ldout;
+    // zlib -8 stays second: the ratios are taken against it.
+    std::vector<Engine> engines = {
+        {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
+        {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
+        {"zlib -9", [&](const Bytes& d) { return ZlibCompress(d, 9, zout); }},
+        {"libdeflate -8",
+         [&](const Bytes& d) {
+             ldout.resize(libdeflate_deflate_compress_bound(ld, d.size()));
+             return libdeflate_deflate_compress(ld, d.data(), d.size(), ldout.data(), ldout.size());
+         }},
+        {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
+    };
+    std::printf("| file | bytes |");
+    for (const Engine& e : engines) {
+        std::printf(" %s |", e.name);
+    }
+    std::printf("\n|---|---:|");
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        std::printf("---|");
+    }
+    std::printf("\n");
     for (int i = first; i < argc; ++i) {
         const Bytes data = ReadFile(argv[i]);
-        const Measure m_ours = Time(data, runs, [&] { return ours.Compress(data); });
-        if (!InflatesTo(ours.out, ours.out_size, data)) {
-            std::fprintf(stderr, "%s: our stream does not inflate back\n", argv[i]);
-            return 1;
+        for (int level : {8, 1}) {
+            ours.Compress(data, level);
+            if (!InflatesTo(ours.out, ours.out_size, data)) {
+                std::fprintf(stderr, "%s: our stream at level %d does not inflate back\n", argv[i],
+                             level);
+                return 1;
+            }
         }
-        const Measure m_z8 = Time(data, runs, [&] { return ZlibCompress(data, 8, zout); });
-        const Measure m_z9 = Time(data, runs, [&] { return ZlibCompress(data, 9, zout); });
-        ldout.resize(libdeflate_deflate_compress_bound(ld, data.size()));
-        const Measure m_ld = Time(data, runs, [&] {
-            return libdeflate_deflate_compress(ld, data.data(), data.size(), ldout.data(),
-                                               ldout.size());
-        });
-        const char* name = std::strrchr(argv[i], '/');
-        std::printf("| %s | %zu | %s | %s | %s | %s |\n", name ? name + 1 : argv[i], data.size(),
-                    Cell(m_ours, data.size()).c_str(), Cell(m_z8, data.size()).c_str(),
-                    Cell(m_z9, data.size()).c_str(), Cell(m_ld, data.size()).c_str());
-        std::fflush(stdout);
+        TimeFile(argv[i], data, engines, runs);
     }
     libdeflate_free_compressor(ld);
     return 0;

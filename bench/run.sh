@@ -34,12 +34,13 @@ instructions() {
         "$build/deflate_bench" --once "$1" "$2" >/dev/null 2>&1
     grep -E '^(summary|totals):' "$out" | head -1 | awk '{print $2}'
 }
-ipb="| file | ours -8 | zlib -8 | libdeflate -8 |"$'\n'"|---|---:|---:|---:|"
+engines=(ours8 ours1 zlib8 zlib9 libdeflate8)
+ipb="| file | ours -8 | ours -1 | zlib -8 | zlib -9 | libdeflate -8 |"$'\n'"|---|---:|---:|---:|---:|---:|"
 for f in anticheat.erl GPL-3 licences-all.txt headers.h cmake-binary random.bin; do
     bytes=$(stat -c %s "$corpus/$f")
     base=$(instructions none "$corpus/$f")
     row="| $f |"
-    for engine in ours zlib8 libdeflate8; do
+    for engine in "${engines[@]}"; do
         ir=$(instructions "$engine" "$corpus/$f")
         row+=" $(awk -v i="$ir" -v z="$base" -v b="$bytes" 'BEGIN { printf "%.1f", (i - z) / b }') |"
     done
@@ -50,12 +51,14 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 {
     echo "# Deflate benchmark"
     echo
-    echo "Our compressor at level 8 against zlib's raw deflate at levels 8 and 9 and libdeflate at"
-    echo "level 8, on a corpus that \`bench/run.sh\` assembles from files Debian packages ship"
+    echo "Our compressor at levels 8 and 1 against zlib's raw deflate at levels 8 and 9 and libdeflate"
+    echo "at level 8, on a corpus that \`bench/run.sh\` assembles from files Debian packages ship"
     echo "(licence texts, the C headers in /usr/include concatenated, the cmake binary), a synthetic"
     echo "5 MiB anti-cheat error log and 2 MiB of random bytes (fixed seeds, \`make_corpus.py\`)."
-    echo "Each cell: speed of compression from memory to memory (median of $runs runs) and compressed"
-    echo "size over original size. Run it again with \`bench/run.sh\`; it rewrites this file."
+    echo "Each cell: speed of compression from memory to memory (median of $runs interleaved rounds,"
+    echo "each round running every compressor once), the median of the rounds' ratios of zlib -8's"
+    echo "time to the compressor's (above 1: faster than zlib -8), and compressed size over original"
+    echo "size. Run it again with \`bench/run.sh\`; it rewrites this file."
     echo
     echo "Machine: $cpu, $(nproc) cores shared with other work, so wall times are noisy;"
     echo "the instruction counts below are the steadier measure."

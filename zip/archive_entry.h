@@ -13,8 +13,18 @@ constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflate = 8;
 
 constexpr std::uint16_t kFlagMaximumCompression = 0x0002;
+constexpr std::uint16_t kFlagFastestCompression = 0x0004;
 constexpr std::uint16_t kFlagSizesPending = 0x0008; // only in the provisional local header
 constexpr std::uint16_t kFlagUtf8Name = 0x0800;
+
+// The option bits a Deflate entry's flags carry for the level it was compressed at: 1 and 2
+// count as fastest, 8 as maximum, the levels between set neither.
+constexpr std::uint16_t DeflateOptionFlags(int level) {
+    if (level <= 2) {
+        return kFlagFastestCompression;
+    }
+    return level >= 8 ? kFlagMaximumCompression : 0;
+}
 
 constexpr std::uint32_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kCentralHeaderSize = 46;

@@ -221,23 +221,17 @@ bool ArchiveWriter::WriteStoredData(std::uint32_t* count) {
 
 bool ArchiveWriter::WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count) {
     if (!compressor_) {
-        compressor_ = std::make_unique<deflate::CompressorState>();
+        compressor_ = deflate::new_state();
     }
-    deflate::CompressorState* state = compressor_.get();
-    state->error = nullptr;
-    state->read_input = &ReadEntrySource;
-    state->flush_output = &FlushCompressed;
-    state->writer = this;
-    state->level = kCompressionLevel;
     flushedBytes_ = 0;
     flushFailed_ = false;
-    deflate::bits_init(state, buffer_.data(), kWriterBufferSize, true);
-    deflate::ct_init(state, &entry.internalAttributes);
-    deflate::window_init(state, kCompressionLevel, &entry.flags);
-    const std::uint32_t streamSize = deflate::deflate_run(state);
+    entry.flags |= DeflateOptionFlags(kCompressionLevel);
+    const deflate::Result result =
+        deflate::compress(*compressor_, kCompressionLevel, {&ReadEntrySource, this},
+                          {&FlushCompressed, this, buffer_.data(), kWriterBufferSize});
     *count = flushedBytes_;
     // The stream's own count must match what reached the file, or the headers would lie.
-    return state->error == nullptr && !flushFailed_ && streamSize == flushedBytes_;
+    return result.error == deflate::Error::none && !flushFailed_ && result.size == flushedBytes_;
 }
 
 std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* bytes,
@@ -261,9 +255,8 @@ std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* b
     return put;
 }
 
-std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
-                              std::uint32_t count) {
-    auto* writer = static_cast<ArchiveWriter*>(state->writer);
+std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer, std::uint32_t count) {
+    auto* writer = static_cast<ArchiveWriter*>(archiveWriter);
     return ReadEntrySource(writer->source_, buffer, count);
 }
 

@@ -76,7 +76,7 @@ public:
     const deflate::CompressorState* compressor() const { return compressor_.get(); }
 
 private:
-    friend std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
+    friend std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer,
                                          std::uint32_t count);
 
     ArchiveEntry MakeEntry(std::string name, std::uint16_t method) const;
@@ -96,7 +96,7 @@ private:
     bool closed_ = false;
     std::uint32_t systemError_ = 0;
     std::vector<ArchiveEntry> entries_;
-    std::unique_ptr<deflate::CompressorState> compressor_;
+    deflate::StatePtr compressor_;
     std::array<std::uint8_t, kWriterBufferSize> buffer_{};
     EntrySource source_;
     std::uint32_t compressedSize_ = 0;
@@ -112,8 +112,7 @@ private:
 };
 
 // The compressor's input callback: reads the entry being added through the writer's source.
-std::uint32_t ReadEntrySource(deflate::CompressorState* state, std::uint8_t* buffer,
-                              std::uint32_t count);
+std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer, std::uint32_t count);
 
 // The entry name as it is stored: at most 259 UTF-16 units up to the first terminator,
 // backslashes turned into slashes.

@@ -47,8 +47,8 @@ struct Fixed {
     std::size_t out_size;
 };
 
-std::uint32_t Read(zd::CompressorState* s, std::uint8_t* dest, std::uint32_t max) {
-    auto* f = static_cast<Fixed*>(s->writer);
+std::uint32_t Read(void* source, std::uint8_t* dest, std::uint32_t max) {
+    auto* f = static_cast<Fixed*>(source);
     const std::size_t n = std::min<std::size_t>(max, f->input->size() - f->offset);
     if (n != 0) {
         std::memcpy(dest, f->input->data() + f->offset, n);
@@ -69,30 +69,20 @@ std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count
 TEST(Allocation, CompressingAllocatesNothing) {
     const deflate_test::Bytes inputs[] = {
         deflate_test::TextLike(300000, 1), deflate_test::RandomBytes(100000, 2), {}};
-    auto state = std::make_unique<zd::CompressorState>();
+    const zd::StatePtr state = zd::new_state();
     deflate_test::Bytes buffer(16384);
     deflate_test::Bytes out(400000);
     for (const auto& input : inputs) {
         for (int level = 1; level <= 8; ++level) {
             Fixed f{&input, 0, out.data(), 0};
-            std::uint16_t flags = 0;
-            std::uint16_t attributes = 0xFFFF;
-            zd::CompressorState* s = state.get();
-            s->error = nullptr;
-            s->writer = &f;
-            s->read_input = Read;
-            s->flush_output = Flush;
-            s->level = level;
             g_allocations = 0;
             g_counting = true;
-            zd::bits_init(s, buffer.data(), 16384, true);
-            zd::ct_init(s, &attributes);
-            zd::window_init(s, level, &flags);
-            const std::uint32_t size = zd::deflate_run(s);
+            const zd::Result r =
+                zd::compress(*state, level, {Read, &f}, {Flush, &f, buffer.data(), 16384});
             g_counting = false;
             EXPECT_EQ(g_allocations, 0) << "level " << level;
-            EXPECT_EQ(size, f.out_size);
-            EXPECT_EQ(s->error, nullptr);
+            EXPECT_EQ(r.size, f.out_size);
+            EXPECT_EQ(r.error, zd::Error::none);
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/deflate/deflate_harness.h"
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 
 namespace zd = zip::deflate;
 using deflate_test::Bytes;
@@ -15,7 +15,7 @@ namespace {
 struct Writer {
     explicit Writer(std::uint32_t capacity = 16384, bool flush_allowed = true)
         : state(std::make_unique<zd::CompressorState>()), buffer(capacity + 16, 0xEE) {
-        state->error = nullptr;
+        state->error = zip::deflate::Error::none;
         state->writer = this;
         state->flush_output = &Writer::Flush;
         zd::bits_init(state.get(), buffer.data(), capacity, flush_allowed);
@@ -61,7 +61,7 @@ TEST(BitWriter, PacksEarlierBitsIntoLowerPositions) {
         EXPECT_EQ(w.state->bits.bit_count, 0) << c.name;
         EXPECT_EQ(w.state->bits.bits_total % 8, 0u) << c.name;
         EXPECT_EQ(w.state->bits.bits_total, 8 * c.expected.size()) << c.name;
-        EXPECT_EQ(w.state->error, nullptr) << c.name;
+        EXPECT_EQ(w.state->error, zip::deflate::Error::none) << c.name;
     }
 }
 
@@ -69,8 +69,8 @@ TEST(BitWriter, RejectsBitCountsOutsideOneToFifteen) {
     for (int n : {0, 16, -1}) {
         Writer w;
         zd::bits_put(w.state.get(), 0, n);
-        ASSERT_NE(w.state->error, nullptr);
-        EXPECT_STREQ(w.state->error, "invalid length") << n;
+        ASSERT_NE(w.state->error, zip::deflate::Error::none);
+        EXPECT_EQ(w.state->error, zip::deflate::Error::invalid_bit_count) << n;
     }
 }
 
@@ -156,8 +156,8 @@ TEST(BitWriter, InMemoryStoredBlockThatDoesNotFitIsLeftOutWithAnError) {
     const Bytes data = deflate_test::RandomBytes(100, 3);
     zd::bits_put(w.state.get(), 1, 3);
     zd::bits_copy_stored(w.state.get(), data.data(), 100);
-    ASSERT_NE(w.state->error, nullptr);
-    EXPECT_STREQ(w.state->error, "output buffer too small for in-memory compression");
+    ASSERT_NE(w.state->error, zip::deflate::Error::none);
+    EXPECT_EQ(w.state->error, zip::deflate::Error::buffer_too_small);
     EXPECT_EQ(w.state->bits.pending, 5u);
     EXPECT_EQ(w.state->bits.bits_total, 8u * 105);
     for (std::size_t i = 50; i < w.buffer.size(); ++i) {
@@ -170,7 +170,7 @@ TEST(BitWriter, InMemoryStoredBlockThatFitsIsCopiedIntoTheBuffer) {
     const Bytes data = deflate_test::RandomBytes(100, 4);
     zd::bits_put(w.state.get(), 1, 3);
     zd::bits_copy_stored(w.state.get(), data.data(), 100);
-    EXPECT_EQ(w.state->error, nullptr);
+    EXPECT_EQ(w.state->error, zip::deflate::Error::none);
     EXPECT_TRUE(w.calls.empty());
     ASSERT_EQ(w.state->bits.pending, 105u);
     EXPECT_EQ(Bytes(w.buffer.begin() + 5, w.buffer.begin() + 105), data);

@@ -10,8 +10,8 @@ namespace {
 
 using zip::deflate::CompressorState;
 
-std::uint32_t ReadFromHarness(CompressorState* state, std::uint8_t* dest, std::uint32_t max) {
-    auto* h = static_cast<Harness*>(state->writer);
+std::uint32_t ReadFromHarness(void* source, std::uint8_t* dest, std::uint32_t max) {
+    auto* h = static_cast<Harness*>(source);
     std::size_t n = std::min<std::size_t>(max, h->input.size() - h->read_offset);
     if (h->read_chunk != 0) {
         n = std::min(n, h->read_chunk);
@@ -60,7 +60,7 @@ std::uint32_t FlushToHarness(void* writer, const std::uint8_t* data, std::uint32
 
 } // namespace
 
-Harness::Harness() : state(std::make_unique<CompressorState>()), buffer(16384) {}
+Harness::Harness() : state(zip::deflate::new_state()), buffer(16384) {}
 
 Result Compress(Harness& h, const Bytes& input, const Options& options) {
     h.input = input;
@@ -73,20 +73,12 @@ Result Compress(Harness& h, const Bytes& input, const Options& options) {
     h.call_outside_buffer_or_window = false;
     h.buffer.assign(options.capacity, 0);
 
-    CompressorState* s = h.state.get();
     Result r;
-    r.flags = options.flags;
-    r.attributes = options.attributes;
-    s->error = nullptr;
-    s->read_input = ReadFromHarness;
-    s->flush_output = FlushToHarness;
-    s->writer = &h;
-    s->level = options.level;
-    zip::deflate::bits_init(s, h.buffer.data(), options.capacity, true);
-    zip::deflate::ct_init(s, &r.attributes);
-    zip::deflate::window_init(s, options.level, &r.flags);
-    r.size = zip::deflate::deflate_run(s);
-    r.error = s->error;
+    const zip::deflate::Result result =
+        zip::deflate::compress(*h.state, options.level, {ReadFromHarness, &h},
+                               {FlushToHarness, &h, h.buffer.data(), options.capacity});
+    r.size = result.size;
+    r.error = result.error;
     r.stream = h.output;
     r.calls = h.calls;
     r.stray_flush = h.call_outside_buffer_or_window;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 
 namespace deflate_test {
 
@@ -27,7 +27,7 @@ struct FlushCall {
 struct Harness {
     Harness();
 
-    std::unique_ptr<zip::deflate::CompressorState> state;
+    zip::deflate::StatePtr state;
     Bytes buffer;
     Bytes input;
     std::size_t read_offset = 0;
@@ -42,17 +42,13 @@ struct Harness {
 struct Result {
     Bytes stream;
     std::uint32_t size = 0;
-    const char* error = nullptr;
-    std::uint16_t flags = 0;
-    std::uint16_t attributes = 0;
+    zip::deflate::Error error = zip::deflate::Error::none;
     std::vector<FlushCall> calls;
     bool stray_flush = false;
 };
 
 struct Options {
     int level = 8;
-    std::uint16_t flags = 0;
-    std::uint16_t attributes = 0;
     std::uint32_t capacity = 16384;
     std::size_t read_chunk = 0;
     Sink sink = Sink::TakesAll;

@@ -46,8 +46,8 @@ TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
         options.fail_after_bytes = c.fail_after;
         const Bytes input = c.input ? *c.input : Bytes{};
         const auto r = Compress(input, options);
-        ASSERT_NE(r.error, nullptr) << c.name;
-        EXPECT_EQ(std::string(r.error), "compressed output could not be written") << c.name;
+        ASSERT_NE(r.error, zip::deflate::Error::none) << c.name;
+        EXPECT_EQ(r.error, zip::deflate::Error::output_not_taken) << c.name;
         EXPECT_FALSE(r.stray_flush) << c.name;
         ASSERT_FALSE(r.calls.empty()) << c.name;
         // After the failing write nothing more is offered; the calls before it all succeeded.
@@ -83,9 +83,9 @@ TEST(OutputFailure, TheNextEntryOnTheSameStateIsWhole) {
     Options failing;
     failing.sink = Sink::TakesNothing;
     const Bytes input = deflate_test::TextLike(100000, 3);
-    ASSERT_NE(Compress(h, input, failing).error, nullptr);
+    ASSERT_NE(Compress(h, input, failing).error, zip::deflate::Error::none);
     const auto r = Compress(h, input);
-    EXPECT_EQ(r.error, nullptr);
+    EXPECT_EQ(r.error, zip::deflate::Error::none);
     EXPECT_EQ(r.stream, Compress(input).stream);
 }
 
@@ -94,17 +94,15 @@ TEST(BadLevel, LevelsWithoutARowFailWithoutReadingOrWriting) {
         Harness h;
         Options options;
         options.level = level;
-        options.flags = 8;
         const auto r = Compress(h, deflate_test::TextLike(5000, 4), options);
-        ASSERT_NE(r.error, nullptr) << level;
-        EXPECT_EQ(std::string(r.error), "bad pack level") << level;
+        ASSERT_NE(r.error, zip::deflate::Error::none) << level;
+        EXPECT_EQ(r.error, zip::deflate::Error::bad_level) << level;
         EXPECT_EQ(r.size, 0u) << level;
         EXPECT_TRUE(r.calls.empty()) << level;
         EXPECT_EQ(h.read_offset, 0u) << level;
-        EXPECT_EQ(r.flags, 8) << level;
 
         const auto good = Compress(h, deflate_test::FromString("abc"));
-        EXPECT_EQ(good.error, nullptr) << level;
+        EXPECT_EQ(good.error, zip::deflate::Error::none) << level;
         bool ok = false;
         EXPECT_EQ(deflate_test::Inflate(good.stream, ok), deflate_test::FromString("abc"));
         EXPECT_TRUE(ok);

@@ -100,7 +100,8 @@ TEST(RoundTrip, EveryLevelInflatesBackWithZlib) {
     for (const Input& input : Inputs()) {
         for (int level = 1; level <= 8; ++level) {
             const auto r = Compress(input.bytes, {level});
-            ASSERT_EQ(r.error, nullptr) << input.name << " level " << level << ": " << r.error;
+            ASSERT_EQ(r.error, zip::deflate::Error::none)
+                << input.name << " level " << level << ": " << zip::deflate::error_text(r.error);
             bool ok = false;
             const Bytes back = deflate_test::Inflate(r.stream, ok);
             ASSERT_TRUE(ok) << input.name << " level " << level;
@@ -115,7 +116,7 @@ TEST(RoundTrip, SmallReadsStillGiveAValidStream) {
         deflate_test::Options options;
         options.read_chunk = chunk;
         const auto r = Compress(input, options);
-        EXPECT_EQ(r.error, nullptr);
+        EXPECT_EQ(r.error, zip::deflate::Error::none);
         bool ok = false;
         EXPECT_EQ(deflate_test::Inflate(r.stream, ok), input) << chunk;
         EXPECT_TRUE(ok) << chunk;

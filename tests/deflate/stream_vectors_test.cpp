@@ -43,7 +43,7 @@ TEST(StreamVectors, SmallEntriesGiveTheirExactBytes) {
         const auto r = Compress(c.input);
         EXPECT_EQ(r.stream, c.expected) << c.name;
         EXPECT_EQ(r.size, c.expected.size()) << c.name;
-        EXPECT_EQ(r.error, nullptr) << c.name;
+        EXPECT_EQ(r.error, zip::deflate::Error::none) << c.name;
     }
 }
 
@@ -68,16 +68,6 @@ TEST(StreamVectors, CompressedSizeEqualsTheBytesHandedOn) {
             EXPECT_EQ(r.size, BytesHandedOn(r)) << input.size() << " at level " << level;
             EXPECT_EQ(r.size, r.stream.size());
         }
-    }
-}
-
-TEST(StreamVectors, LevelSetsTheCompressionOptionBits) {
-    const std::uint16_t expected[9] = {0, 8 | 4, 8 | 4, 8, 8, 8, 8, 8, 8 | 2};
-    for (int level = 1; level <= 8; ++level) {
-        deflate_test::Options options;
-        options.level = level;
-        options.flags = 8;
-        EXPECT_EQ(Compress(FromString("abc"), options).flags, expected[level]) << level;
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "tests/deflate/deflate_harness.h"
 #include "tests/deflate/stream_trace.h"
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 #include "zip/deflate/trees_internal.h"
 
 namespace zd = zip::deflate;
@@ -19,7 +19,7 @@ namespace {
 // The block output alone: symbols are tallied by hand and the stream collected in memory.
 struct BlockWriter {
     BlockWriter() : state(std::make_unique<zd::CompressorState>()), buffer(16384) {
-        state->error = nullptr;
+        state->error = zip::deflate::Error::none;
         state->writer = this;
         state->level = 8;
         state->flush_output = [](void* w, const std::uint8_t* data, std::uint32_t* count) {
@@ -30,18 +30,17 @@ struct BlockWriter {
             return n;
         };
         zd::bits_init(state.get(), buffer.data(), 16384, true);
-        zd::ct_init(state.get(), &attributes);
+        zd::ct_init(state.get());
         state->win.pos = 0;
         state->win.block_begin = 0;
     }
     void Literal(std::uint8_t byte) {
-        zd::ct_tally(state.get(), 0, byte);
+        zd::ct_tally_inline(state.get(), 0, byte);
         state->win.pos++;
     }
     std::unique_ptr<zd::CompressorState> state;
     Bytes buffer;
     Bytes out;
-    std::uint16_t attributes = 0;
 };
 
 TEST(Trees, FibonacciFrequenciesAreRepairedToFifteenBitCodes) {
@@ -62,7 +61,7 @@ TEST(Trees, FibonacciFrequenciesAreRepairedToFifteenBitCodes) {
         w.Literal(byte);
     }
     zd::ct_end_block(w.state.get(), nullptr, static_cast<std::uint32_t>(input.size()), true);
-    EXPECT_EQ(w.state->error, nullptr);
+    EXPECT_EQ(w.state->error, zip::deflate::Error::none);
 
     const auto trace = deflate_test::TraceStream(w.out);
     ASSERT_TRUE(trace.ok) << trace.error;
@@ -111,7 +110,7 @@ TEST(Trees, StoredOnlyWhenItsLengthPlusFourIsNotAboveTheBetterCode) {
         ASSERT_TRUE(trace.ok) << trace.error;
         EXPECT_EQ(trace.output, input);
         EXPECT_EQ(trace.blocks[0].type == 0, in_window);
-        EXPECT_EQ(w.state->error, nullptr);
+        EXPECT_EQ(w.state->error, zip::deflate::Error::none);
     }
 }
 
@@ -174,32 +173,6 @@ TEST(Trees, BlockKindFollowsTheCostsWithFixedWinningTiesAndStoredOnlyWhenNotDear
     EXPECT_GT(ties, 0);
     EXPECT_GT(stored, 0);
     EXPECT_GT(dynamic, 0);
-}
-
-TEST(Trees, TextGuessLooksAtTheFirstBlockOnlyWhenAsked) {
-    Bytes all_values;
-    for (int round = 0; round < 4; ++round) {
-        for (int v = 0; v < 256; ++v) {
-            all_values.push_back(static_cast<std::uint8_t>(v));
-        }
-    }
-    const Bytes text = deflate_test::TextLike(5000, 2);
-    struct {
-        const char* name;
-        const Bytes* input;
-        std::uint16_t before;
-        std::uint16_t after;
-    } const cases[] = {
-        {"all byte values, asked", &all_values, 0xFFFF, 0},
-        {"text lines, asked", &text, 0xFFFF, 1},
-        {"all byte values, writer's word", &all_values, 0, 0},
-        {"text lines, writer's word", &text, 0, 0},
-    };
-    for (const auto& c : cases) {
-        deflate_test::Options options;
-        options.attributes = c.before;
-        EXPECT_EQ(deflate_test::Compress(*c.input, options).attributes, c.after) << c.name;
-    }
 }
 
 } // namespace

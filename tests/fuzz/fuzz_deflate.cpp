@@ -23,8 +23,8 @@ struct Run {
     std::vector<std::uint8_t> out;
 };
 
-std::uint32_t Read(zd::CompressorState* state, std::uint8_t* dest, std::uint32_t max) {
-    auto* run = static_cast<Run*>(state->writer);
+std::uint32_t Read(void* source, std::uint8_t* dest, std::uint32_t max) {
+    auto* run = static_cast<Run*>(source);
     std::size_t n = std::min<std::size_t>(max, run->size - run->offset);
     if (run->chunk != 0) {
         n = std::min(n, run->chunk);
@@ -69,7 +69,7 @@ void Inflates(const std::vector<std::uint8_t>& stream, const std::uint8_t* data,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::unique_ptr<zd::CompressorState> state(new zd::CompressorState);
+    static const zd::StatePtr state = zd::new_state();
     static std::vector<std::uint8_t> buffer(16384);
     const std::size_t chunks[4] = {0, 1, 7, 300};
     Run run;
@@ -79,21 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int level = 1; level <= 8; ++level) {
         run.offset = 0;
         run.out.clear();
-        std::uint16_t flags = 0;
-        std::uint16_t attributes = 0xFFFF;
-        zd::CompressorState* s = state.get();
-        s->error = nullptr;
-        s->writer = &run;
-        s->read_input = Read;
-        s->flush_output = Flush;
-        s->level = level;
-        zd::bits_init(s, buffer.data(), static_cast<std::uint32_t>(buffer.size()), true);
-        zd::ct_init(s, &attributes);
-        zd::window_init(s, level, &flags);
-        const std::uint32_t compressed = zd::deflate_run(s);
-        Check(s->error == nullptr);
-        Check(compressed == run.out.size());
-        Check(attributes <= 1);
+        const zd::Result r =
+            zd::compress(*state, level, {Read, &run},
+                         {Flush, &run, buffer.data(), static_cast<std::uint32_t>(buffer.size())});
+        Check(r.error == zd::Error::none);
+        Check(r.size == run.out.size());
         Inflates(run.out, data, size);
     }
     return 0;

@@ -26,8 +26,8 @@ struct Job {
     int write_errno = 0;
 };
 
-std::uint32_t ReadInput(zd::CompressorState* state, std::uint8_t* dest, std::uint32_t max) {
-    auto* job = static_cast<Job*>(state->writer);
+std::uint32_t ReadInput(void* source, std::uint8_t* dest, std::uint32_t max) {
+    auto* job = static_cast<Job*>(source);
     const std::size_t n = std::fread(dest, 1, max, job->in);
     if (n < max && std::ferror(job->in) && job->read_errno == 0) {
         job->read_errno = errno != 0 ? errno : EIO;
@@ -92,19 +92,10 @@ int main(int argc, char** argv) {
     Job job;
     job.in = in.get();
     job.out = out.get();
-    auto state = std::make_unique<zd::CompressorState>();
+    const zd::StatePtr state = zd::new_state();
     std::vector<std::uint8_t> buffer(kBufferSize);
-    std::uint16_t flags = 0;
-    std::uint16_t attributes = 0;
-    state->error = nullptr;
-    state->writer = &job;
-    state->read_input = ReadInput;
-    state->flush_output = FlushOutput;
-    state->level = level;
-    zd::bits_init(state.get(), buffer.data(), kBufferSize, true);
-    zd::ct_init(state.get(), &attributes);
-    zd::window_init(state.get(), level, &flags);
-    zd::deflate_run(state.get());
+    const zd::Result result = zd::compress(*state, level, {ReadInput, &job},
+                                           {FlushOutput, &job, buffer.data(), kBufferSize});
 
     if (job.read_errno != 0) {
         return Fail("read input", in_path, std::strerror(job.read_errno));
@@ -112,8 +103,8 @@ int main(int argc, char** argv) {
     if (job.write_errno != 0) {
         return Fail("write output", out_path, std::strerror(job.write_errno));
     }
-    if (state->error != nullptr) {
-        return Fail("compress", in_path, state->error);
+    if (result.error != zd::Error::none) {
+        return Fail("compress", in_path, zd::error_text(result.error));
     }
     if (std::fclose(out.release()) != 0) {
         return Fail("write output", out_path, std::strerror(errno));

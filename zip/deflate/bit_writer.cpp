@@ -6,10 +6,6 @@
 namespace zip::deflate {
 namespace {
 
-const char kInvalidLength[] = "invalid length";
-const char kBufferTooSmall[] = "output buffer too small for in-memory compression";
-const char kOutputNotTaken[] = "compressed output could not be written";
-
 // Offers `*count` bytes at `data` to the caller once. Whatever happens, the count is 0 afterwards:
 // bytes that were not taken are dropped rather than offered again or kept growing in the buffer.
 void hand_on(CompressorState* state, const std::uint8_t* data, std::uint32_t* count) {
@@ -23,7 +19,7 @@ void hand_on(CompressorState* state, const std::uint8_t* data, std::uint32_t* co
             state->flush_output ? state->flush_output(state->writer, data, count) : 0;
         if (*count != 0 || taken != offered) {
             out.flush_failed = 1;
-            state->error = kOutputNotTaken;
+            state->error = Error::output_not_taken;
         }
     }
     *count = 0;
@@ -64,7 +60,7 @@ void bits_init(CompressorState* state, std::uint8_t* buffer, std::uint32_t capac
 
 void bits_put(CompressorState* state, std::uint32_t value, int n) {
     if (n < 1 || n > 15) {
-        state->error = kInvalidLength;
+        state->error = Error::invalid_bit_count;
         return;
     }
     bits_put_fast(state, value & ((1u << n) - 1), n);
@@ -98,7 +94,7 @@ void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::ui
         hand_on(state, start, &out.pending);
     } else if (out.pending + length > out.capacity) {
         out.bits_total += length * 8;
-        state->error = kBufferTooSmall;
+        state->error = Error::buffer_too_small;
         return;
     } else {
         std::memcpy(out.buffer + out.pending, start, length);

@@ -1,6 +1,6 @@
 #pragma once
 // Hot path of the bit writer, shared by the block output so that writing a code is inlined.
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
 

@@ -1,19 +1,11 @@
 #pragma once
 // Raw Deflate compressor (RFC 1951 stream, no wrapper) used by the archive writer.
 //
-// The whole state of one entry lives in one plain struct that the caller allocates once and
-// reuses for every entry; nothing here allocates. Input is pulled through `read_input`, output
-// is pushed through `flush_output`, and failures are recorded in `error` instead of stopping
-// early, so the caller checks `error` after `deflate_run`.
-//
-// Calling order for one entry:
-//   state->error = nullptr; set read_input, flush_output, writer and level;
-//   bits_init(state, buffer, capacity, true);
-//   ct_init(state, &internal_attributes);
-//   window_init(state, level, &general_purpose_flags);
-//   compressed_size = deflate_run(state);
-//   failed = state->error != nullptr;
+// One call compresses one entry: input is pulled from the source, output is pushed through the
+// sink's buffer, and the result tells the stream's size and whether anything failed. The state
+// is allocated once and reused for every entry; nothing in a call allocates.
 #include <cstdint>
+#include <memory>
 
 namespace zip::deflate {
 
@@ -21,8 +13,7 @@ struct CompressorState;
 
 // Copies up to `max_count` bytes of the entry to `dest` and returns how many it copied.
 // 0 or 0xFFFFFFFF means the end of the input (a failed read is reported as the end).
-using ReadInputFn = std::uint32_t (*)(CompressorState* state, std::uint8_t* dest,
-                                      std::uint32_t max_count);
+using ReadInputFn = std::uint32_t (*)(void* source, std::uint8_t* dest, std::uint32_t max_count);
 
 // Takes the `*count` bytes at `data`. On success it sets `*count` to 0 and returns the number of
 // bytes written; a failed write leaves `*count` as it was, a short write returns fewer bytes than
@@ -30,140 +21,57 @@ using ReadInputFn = std::uint32_t (*)(CompressorState* state, std::uint8_t* dest
 using FlushOutputFn = std::uint32_t (*)(void* writer, const std::uint8_t* data,
                                         std::uint32_t* count);
 
-constexpr std::uint32_t kWindowSize = 65536;
-constexpr std::uint32_t kHalfWindow = 32768;
-constexpr std::uint32_t kHashSize = 32768;
-constexpr std::uint32_t kHashMask = kHashSize - 1;
-constexpr std::uint32_t kMinMatch = 3;
-constexpr std::uint32_t kMaxMatch = 258;
-constexpr std::uint32_t kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
-constexpr std::uint32_t kMaxDistance = kHalfWindow - kMinLookahead; // 32,506
-constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
-constexpr std::uint32_t kFarThreeByteDistance = 4096;
-
-constexpr int kLengthCodes = 29;
-constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
-constexpr int kDistanceCodes = 30;
-constexpr int kLengthLengthCodes = 19; // the code-length alphabet
-constexpr int kMaxCodeLength = 15;
-constexpr int kMaxLengthCodeLength = 7;
-constexpr int kEndOfBlock = 256;
-constexpr int kHeapSize = 2 * kLiteralCodes + 1; // 573
-
-constexpr std::uint32_t kSymbolBufferSize = 32768;
-constexpr std::uint32_t kMaxBlockSymbols = kSymbolBufferSize - 1; // 32,767
-
-// The two 16-bit halves of a tree node change meaning once the tree is built.
-struct TreeNode {
-    std::uint16_t freq_code;  // frequency while counting; the bit-reversed code once built
-    std::uint16_t parent_len; // parent index while building; the code length once built
+struct Source {
+    ReadInputFn read;
+    void* context;
 };
 
-struct TreeDesc {
-    TreeNode* tree;
-    const TreeNode* fixed; // null for the code-length tree
-    const int* extra_bits; // extra bits per code, indexed from `first_extra`
-    int first_extra;       // first code that carries extra bits
-    int codes;             // number of codes of the alphabet
-    int max_length;        // longest code length allowed
-    int max_code;          // largest code in use in the current block (set by building)
-};
-
-struct BlockTally {
-    TreeNode lit_tree[kHeapSize];
-    TreeNode dist_tree[2 * kDistanceCodes + 1];
-    TreeNode fixed_lit[kLiteralCodes + 2];
-    TreeNode fixed_dist[kDistanceCodes];
-    TreeNode len_tree[2 * kLengthLengthCodes + 1];
-    TreeDesc lit_desc;
-    TreeDesc dist_desc;
-    TreeDesc len_desc;
-    std::uint16_t count_by_len[kMaxCodeLength + 1];
-    std::int32_t heap[kHeapSize];
-    std::int32_t heap_len; // entries in the heap, which starts at index 1
-    std::int32_t heap_max; // the array's top end collects nodes from here downwards
-    std::uint8_t depth[kHeapSize];
-    std::uint8_t len_code_of[256];
-    std::uint8_t dist_code_of[512];
-    std::int32_t len_base[kLengthCodes];
-    std::int32_t dist_base[kDistanceCodes];
-    std::uint8_t sym_buf[kSymbolBufferSize];
-    std::uint16_t dist_buf[kSymbolBufferSize];
-    std::uint8_t kind_bits[kSymbolBufferSize / 8];
-    std::uint32_t sym_count;
-    std::uint32_t dist_count;
-    std::uint32_t kind_count;
-    std::uint8_t kind_byte;
-    std::uint8_t kind_mask;
-    std::uint32_t dyn_bits;
-    std::uint32_t fixed_bits;
-    std::uint32_t out_bytes;
-    std::uint32_t out_bits;
-    std::uint16_t* attributes;
-};
-
-struct BitOutput {
-    std::uint32_t flush_allowed;
-    std::uint32_t bit_buf;
-    std::int32_t bit_count;
+// Output is gathered in `buffer` and handed to `flush` whenever it is full and at the end; the
+// bytes of a stored block go to `flush` straight from the window.
+struct Sink {
+    FlushOutputFn flush;
+    void* context;
     std::uint8_t* buffer;
-    std::uint32_t pending;
     std::uint32_t capacity;
-    std::uint32_t bits_total;
-    // Set once `flush_output` failed to take bytes: from then on output is dropped, never handed
-    // on again, so nothing is written twice or past the buffer.
-    std::uint32_t flush_failed;
 };
 
-struct MatchWindow {
-    std::uint8_t window[kWindowSize];
-    // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
-    // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    std::uint16_t
-        chain_link[kHashSize]; // previous position with the same hash, by position % 32768
-    std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
-    std::int32_t block_begin;
-    std::uint32_t hash;
-    std::uint32_t prev_len;
-    std::uint32_t pos;
-    std::uint32_t match_pos;
-    std::uint32_t input_done;
-    std::uint32_t lookahead;
-    std::uint32_t chain_limit;
-    std::uint32_t lazy_limit;
-    std::uint32_t chain_cut_len;
-    std::int32_t accept_len;
+enum class Error : std::uint8_t {
+    none,
+    bad_level,        // no level row: nothing read or written
+    output_not_taken, // the sink failed or fell short; later output was dropped
+    buffer_too_small, // in-memory output (no flushing) ran out of room
+    // Broken invariants of the compressor itself; none of them can come from the input.
+    invalid_bit_count,
+    insufficient_lookahead,
+    link_to_future,
+    no_room_to_read,
+    incomplete_code,
+    header_code_count,
+    size_mismatch,
+    bad_match,
+    bad_distance_code,
 };
 
-struct CompressorState {
-    void* writer;
-    std::int32_t level;
-    ReadInputFn read_input;
-    FlushOutputFn flush_output;
-    BlockTally tally;
-    BitOutput bits;
-    MatchWindow win;
-    const char* error;
+const char* error_text(Error error);
+
+struct Result {
+    std::uint32_t size; // bytes of the stream, all handed to the sink when `error` is none
+    Error error;
 };
 
-// Bit writer.
-void bits_init(CompressorState* state, std::uint8_t* buffer, std::uint32_t capacity,
-               bool flush_allowed);
-void bits_put(CompressorState* state, std::uint32_t value, int n);
-void bits_align(CompressorState* state);
-void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::uint32_t length);
-std::uint32_t bits_reverse(std::uint32_t value, int n);
+constexpr int kMinLevel = 1;
+constexpr int kMaxLevel = 8;
 
-// Block output: tallies, trees and the choice of stored, fixed or dynamic block.
-void ct_init(CompressorState* state, std::uint16_t* attributes);
-int ct_tally(CompressorState* state, std::uint32_t distance, std::uint32_t literal_or_length);
-std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
-                           bool last);
+// Compresses one entry at `level` (1 fastest to 8 smallest). The stream depends on the input's
+// bytes and the level only, never on what earlier entries left in the state.
+Result compress(CompressorState& state, int level, const Source& source, const Sink& sink);
 
-// Matcher and main loops.
-void window_init(CompressorState* state, int level, std::uint16_t* flags);
-std::uint32_t deflate_run(CompressorState* state);
-std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
-void feed_window(CompressorState* state);
+struct StateDeleter {
+    void operator()(CompressorState* state) const;
+};
+using StatePtr = std::unique_ptr<CompressorState, StateDeleter>;
+
+// A state for compress(), left uninitialised: every call sets up what it reads.
+StatePtr new_state();
 
 } // namespace zip::deflate

@@ -1,11 +1,11 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
+#include <algorithm>
+
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/trees_internal.h"
 
 namespace zip::deflate {
 namespace {
-
-const char kBadPackLevel[] = "bad pack level";
 
 // The block's input can be stored only while its start is still in the window.
 const std::uint8_t* block_start(const MatchWindow& w) {
@@ -66,13 +66,11 @@ std::uint32_t deflate_lazy(CompressorState* state) {
             const int flush =
                 ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
             w.lookahead -= w.prev_len - 1;
-            for (std::uint32_t left = w.prev_len - 2; left != 0; --left) {
-                ++w.pos;
-                if (w.pos <= last_insertable) {
-                    candidate = insert_position(w, w.pos);
-                }
-            }
-            ++w.pos;
+            // The match's positions after its first are inserted, up to the last one that
+            // still has three bytes of input.
+            const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
+            candidate = insert_range(w, w.pos + 1, last, candidate);
+            w.pos += w.prev_len - 1;
             literal_pending = false;
             match_len = kMinMatch - 1;
             if (flush) {
@@ -119,11 +117,8 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             flush = ct_tally_inline(state, w.pos - w.match_pos, match_len - kMinMatch);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
-                for (std::uint32_t left = match_len - 1; left != 0; --left) {
-                    ++w.pos;
-                    candidate = insert_position(w, w.pos);
-                }
-                ++w.pos;
+                candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
+                w.pos += match_len;
             } else {
                 // Long matches are skipped without indexing; the hash restarts after them.
                 w.pos += match_len;
@@ -150,10 +145,64 @@ std::uint32_t deflate_greedy(CompressorState* state) {
 
 std::uint32_t deflate_run(CompressorState* state) {
     if (!level_is_valid(state->level)) {
-        state->error = kBadPackLevel;
+        state->error = Error::bad_level;
         return 0;
     }
     return state->level <= 3 ? deflate_greedy(state) : deflate_lazy(state);
+}
+
+Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
+    state.error = Error::none;
+    state.source = source.context;
+    state.read_input = source.read;
+    state.writer = sink.context;
+    state.flush_output = sink.flush;
+    state.level = level;
+    bits_init(&state, sink.buffer, sink.capacity, true);
+    ct_init(&state);
+    window_init(&state, level);
+    const std::uint32_t size = deflate_run(&state);
+    return {size, state.error};
+}
+
+void StateDeleter::operator()(CompressorState* state) const {
+    delete state;
+}
+
+StatePtr new_state() {
+    return StatePtr(new CompressorState);
+}
+
+const char* error_text(Error error) {
+    switch (error) {
+    case Error::none:
+        return "no error";
+    case Error::bad_level:
+        return "bad pack level";
+    case Error::output_not_taken:
+        return "compressed output could not be written";
+    case Error::buffer_too_small:
+        return "output buffer too small for in-memory compression";
+    case Error::invalid_bit_count:
+        return "invalid length";
+    case Error::insufficient_lookahead:
+        return "insufficient lookahead";
+    case Error::link_to_future:
+        return "no future";
+    case Error::no_room_to_read:
+        return "more < 2";
+    case Error::incomplete_code:
+        return "inconsistent bit counts";
+    case Error::header_code_count:
+        return "bad code count in block header";
+    case Error::size_mismatch:
+        return "bad compressed size";
+    case Error::bad_match:
+        return "ct_tally: bad match";
+    case Error::bad_distance_code:
+        return "bad d_code";
+    }
+    return "unknown error";
 }
 
 } // namespace zip::deflate

@@ -8,12 +8,6 @@
 namespace zip::deflate {
 namespace {
 
-const char kBadPackLevel[] = "bad pack level";
-const char kInsufficientLookahead[] = "insufficient lookahead";
-const char kNoFuture[] = "no future";
-const char kWildScan[] = "wild scan";
-const char kNoRoomToRead[] = "more < 2";
-
 struct LevelRow {
     std::uint16_t chain_cut_len;
     std::uint16_t lazy_limit;
@@ -76,8 +70,10 @@ void slide_window(CompressorState* state) {
     for (std::uint16_t& head : w.chain_head) {
         head = slid(head);
     }
-    for (std::uint16_t& link : w.chain_link) {
-        link = slid(link);
+    // The links of the upper half move down with their positions; the upper half's old links are
+    // never read again, as each is written when its position is inserted anew.
+    for (std::uint32_t p = 0; p < kHalfWindow; ++p) {
+        w.chain_link[p] = slid(w.chain_link[p + kHalfWindow]);
     }
 }
 
@@ -88,10 +84,10 @@ bool is_end_of_input(std::uint32_t count) {
 } // namespace
 
 bool level_is_valid(int level) {
-    return level >= 1 && level <= 8;
+    return level >= kMinLevel && level <= kMaxLevel;
 }
 
-void window_init(CompressorState* state, int level, std::uint16_t* flags) {
+void window_init(CompressorState* state, int level) {
     MatchWindow& w = state->win;
     state->level = level;
     w.pos = 0;
@@ -101,7 +97,7 @@ void window_init(CompressorState* state, int level, std::uint16_t* flags) {
     w.hash = 0;
     if (!level_is_valid(level)) {
         // No row is loaded and nothing is read: the entry fails without touching its input.
-        state->error = kBadPackLevel;
+        state->error = Error::bad_level;
         w.lookahead = 0;
         w.input_done = 1;
         return;
@@ -112,15 +108,8 @@ void window_init(CompressorState* state, int level, std::uint16_t* flags) {
     w.lazy_limit = row.lazy_limit;
     w.accept_len = row.accept_len;
     w.chain_limit = row.chain_limit;
-    if (flags != nullptr) {
-        if (level <= 2) {
-            *flags = static_cast<std::uint16_t>(*flags | 4);
-        } else if (level >= 8) {
-            *flags = static_cast<std::uint16_t>(*flags | 2);
-        }
-    }
 
-    std::uint32_t count = state->read_input(state, w.window, kWindowSize);
+    std::uint32_t count = state->read_input(state->source, w.window, kWindowSize);
     if (is_end_of_input(count)) {
         w.lookahead = 0;
         w.input_done = 1;
@@ -153,9 +142,10 @@ void feed_window(CompressorState* state) {
             return;
         }
         if (free < 2) {
-            state->error = kNoRoomToRead;
+            state->error = Error::no_room_to_read;
         }
-        const std::uint32_t count = state->read_input(state, w.window + w.pos + w.lookahead, free);
+        const std::uint32_t count =
+            state->read_input(state->source, w.window + w.pos + w.lookahead, free);
         if (is_end_of_input(count)) {
             w.input_done = 1;
         } else {
@@ -175,58 +165,41 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
     if (pos > kWindowSize - kMinLookahead) {
         // A search from here could read past the window; give up on it instead.
-        state->error = kInsufficientLookahead;
+        state->error = Error::insufficient_lookahead;
+        return best;
+    }
+    if (candidate >= pos) {
+        state->error = Error::link_to_future;
         return best;
     }
 
-    // The walk keeps everything in locals. The quick rejection compares the two bytes that end
-    // the best match so far and the first two bytes as one 16-bit word each, which rejects the
-    // same candidates as four single-byte compares.
+    // Every link points to an earlier position than its own (a position is linked to the head
+    // that was there before it), so the walk only descends and one compare with the limit ends
+    // it. The quick rejection compares the two bytes that end the best match so far and the
+    // first two bytes as one 16-bit word each; a candidate can only win if it matches both.
     const std::uint8_t* const window = w.window;
     const std::uint16_t* const links = w.chain_link;
     const std::uint8_t* const scan = window + pos;
     const std::uint16_t scan_start = load16(scan);
     std::uint16_t scan_end = load16(scan + best - 1);
     const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    const std::int32_t accept_len = w.accept_len;
-    std::uint32_t c = candidate;
-    if (c >= pos) {
-        state->error = kNoFuture;
-        return best;
-    }
-    // One unsigned compare tells whether a linked candidate lies strictly between the limit and
-    // the current position.
-    const std::uint32_t above_limit = limit + 1;
-    const std::uint32_t span = pos - above_limit;
-    for (;;) {
+    const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
+    std::size_t c = candidate;
+    do {
         if (load16(match_end + c) == scan_end && load16(window + c) == scan_start) {
             const std::uint32_t len = match_length(scan, window + c);
-            if (pos + len > kWindowSize) {
-                state->error = kWildScan;
-            }
             if (len > best) {
-                w.match_pos = c;
+                w.match_pos = static_cast<std::uint32_t>(c);
                 best = len;
-                if (static_cast<std::int32_t>(len) >= accept_len) {
+                if (len >= accept_len) {
                     break;
                 }
                 scan_end = load16(scan + best - 1);
                 match_end = window + best - 1;
             }
         }
-        c = links[c & kHashMask];
-        if (c - above_limit >= span) {
-            // Either the chain left the reach (the usual end) or a link points at or past the
-            // current position, which no insertion can make.
-            if (c > limit && chain > 1) {
-                state->error = kNoFuture;
-            }
-            break;
-        }
-        if (--chain == 0) {
-            break;
-        }
-    }
+        c = links[c];
+    } while (c > limit && --chain != 0);
     return best;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Operations of the block output that only the compressor's own files call.
+// Huffman codes (huffman.cpp) and block output (block_output.cpp): for the compressor's own
+// files and the tests of its parts.
 #include "zip/deflate/code_tables.h"
-#include "zip/deflate/deflate.h"
+#include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
 
@@ -11,11 +12,10 @@ void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
 void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code);
 void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code);
-void ct_send_lengths(CompressorState* state, const TreeNode* tree, int max_code);
+void ct_send_lengths(CompressorState* state, TreeNode* tree, int max_code);
 int ct_make_len_tree(CompressorState* state);
 void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes);
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree);
-void ct_guess_text(CompressorState* state);
 
 // The block-end rule, checked after every symbol.
 int ct_block_should_end(CompressorState* state);
@@ -33,14 +33,14 @@ inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
         const std::uint32_t value = literal_or_length & 0xFFFF;
         int code = kDistanceCodes;
         if (d < 256) {
-            code = tally.dist_code_of[d];
+            code = kDistanceCodeTable.code_of[d];
         } else if (d < kHalfWindow) {
-            code = tally.dist_code_of[256 + (d >> 7)];
+            code = kDistanceCodeTable.code_of[256 + (d >> 7)];
         }
         if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
             ct_record_bad_match(state);
         }
-        tally.lit_tree[tally.len_code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
+        tally.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
         if (code < kDistanceCodes) {
             tally.dist_tree[code].freq_code++;
         }

@@ -1,0 +1,322 @@
+// Block output: symbol tallies, the choice of stored, fixed or dynamic block, and the block
+// header and symbols as bits.
+#include <algorithm>
+#include <iterator>
+
+#include "zip/deflate/bit_writer_inline.h"
+#include "zip/deflate/code_tables.h"
+#include "zip/deflate/trees_internal.h"
+
+namespace zip::deflate {
+namespace {
+
+constexpr int kRepeatPrevious = 16;  // copy the previous length 3 to 6 times
+constexpr int kRepeatZeros = 17;     // 3 to 10 zero lengths
+constexpr int kRepeatManyZeros = 18; // 11 to 138 zero lengths
+
+void send_code(CompressorState* state, int code, const TreeNode* tree) {
+    bits_put_fast(state, tree[code].freq_code, tree[code].parent_len);
+}
+
+// Code of distance - 1; 30 marks a distance no code can carry.
+int distance_code(std::uint32_t d) {
+    if (d < 256) {
+        return kDistanceCodeTable.code_of[d];
+    }
+    if (d >= kHalfWindow) {
+        return kDistanceCodes;
+    }
+    return kDistanceCodeTable.code_of[256 + (d >> 7)];
+}
+
+void set_descriptors(BlockTally& tally) {
+    tally.lit_desc = {tally.lit_tree,
+                      tally.fixed_lit,
+                      kLengthExtraBits,
+                      kEndOfBlock + 1,
+                      kLiteralCodes,
+                      kMaxCodeLength,
+                      0};
+    tally.dist_desc = {tally.dist_tree,
+                       tally.fixed_dist,
+                       kDistanceExtraBits,
+                       0,
+                       kDistanceCodes,
+                       kMaxCodeLength,
+                       0};
+    tally.len_desc = {tally.len_tree,       nullptr, kLengthLengthExtraBits, 0, kLengthLengthCodes,
+                      kMaxLengthCodeLength, 0};
+}
+
+void build_fixed_trees(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    std::fill(std::begin(tally.count_by_len), std::end(tally.count_by_len), 0);
+    struct Range {
+        int first, last, length;
+    };
+    const Range ranges[] = {{0, 143, 8}, {144, 255, 9}, {256, 279, 7}, {280, 287, 8}};
+    for (const Range& range : ranges) {
+        for (int n = range.first; n <= range.last; ++n) {
+            tally.fixed_lit[n].parent_len = static_cast<std::uint16_t>(range.length);
+            tally.count_by_len[range.length]++;
+        }
+    }
+    ct_assign_codes(state, tally.fixed_lit, kLiteralCodes + 1);
+    for (int n = 0; n < kDistanceCodes; ++n) {
+        tally.fixed_dist[n].parent_len = 5;
+        tally.fixed_dist[n].freq_code = static_cast<std::uint16_t>(bits_reverse(n, 5));
+    }
+}
+
+void store_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                 bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, last ? 1 : 0, 3);
+    tally.out_bytes += ((tally.out_bits + 3 + 7) >> 3) + length + 4;
+    tally.out_bits = 0;
+    bits_copy_stored(state, start, length);
+}
+
+void fixed_block(CompressorState* state, bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, 2 + (last ? 1 : 0), 3);
+    ct_send_symbols(state, tally.fixed_lit, tally.fixed_dist);
+    tally.out_bits += 3 + tally.fixed_bits;
+}
+
+void dynamic_block(CompressorState* state, int last_length_code, bool last) {
+    BlockTally& tally = state->tally;
+    bits_put(state, 4 + (last ? 1 : 0), 3);
+    ct_send_header(state, tally.lit_desc.max_code + 1, tally.dist_desc.max_code + 1,
+                   last_length_code + 1);
+    ct_send_symbols(state, tally.lit_tree, tally.dist_tree);
+    tally.out_bits += 3 + tally.dyn_bits;
+}
+
+// Walks the code lengths of codes 0 to `max_code` as the block header sends them: each run of
+// equal lengths becomes the length itself, a repeat of the previous length (16, 3 to 6 times)
+// or a run of zeros (17 for 3 to 10, 18 for 11 to 138), whichever the run allows. `emit`
+// receives each symbol of the code-length alphabet with its extra bits' value and count; the
+// counting of the symbols and their sending share this one walk, so they cannot disagree.
+template <typename Emit> void walk_length_runs(TreeNode* tree, int max_code, Emit emit) {
+    // A mark after the last code ends the last run.
+    tree[max_code + 1].parent_len = 0xFFFF;
+    int prev = -1;
+    int next = tree[0].parent_len;
+    int count = 0;
+    int max_count = next == 0 ? 138 : 7;
+    int min_count = next == 0 ? 3 : 4;
+    for (int n = 0; n <= max_code; ++n) {
+        const int current = next;
+        next = tree[n + 1].parent_len;
+        if (++count < max_count && current == next) {
+            continue;
+        }
+        if (count < min_count) {
+            do {
+                emit(current, 0, 0);
+            } while (--count != 0);
+        } else if (current != 0) {
+            if (current != prev) {
+                emit(current, 0, 0);
+                --count;
+            }
+            emit(kRepeatPrevious, static_cast<std::uint32_t>(count - 3), 2);
+        } else if (count <= 10) {
+            emit(kRepeatZeros, static_cast<std::uint32_t>(count - 3), 3);
+        } else {
+            emit(kRepeatManyZeros, static_cast<std::uint32_t>(count - 11), 7);
+        }
+        count = 0;
+        prev = current;
+        if (next == 0) {
+            max_count = 138;
+            min_count = 3;
+        } else if (current == next) {
+            max_count = 6;
+            min_count = 3;
+        } else {
+            max_count = 7;
+            min_count = 4;
+        }
+    }
+}
+
+} // namespace
+
+void ct_reset_block(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    for (int n = 0; n < kLiteralCodes; ++n) {
+        tally.lit_tree[n].freq_code = 0;
+    }
+    for (int n = 0; n < kDistanceCodes; ++n) {
+        tally.dist_tree[n].freq_code = 0;
+    }
+    for (int n = 0; n < kLengthLengthCodes; ++n) {
+        tally.len_tree[n].freq_code = 0;
+    }
+    tally.lit_tree[kEndOfBlock].freq_code = 1;
+    tally.dyn_bits = 0;
+    tally.fixed_bits = 0;
+    tally.sym_count = 0;
+    tally.dist_count = 0;
+    tally.kind_count = 0;
+    tally.kind_byte = 0;
+    tally.kind_mask = 1;
+}
+
+void ct_init(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    tally.out_bytes = 0;
+    tally.out_bits = 0;
+    set_descriptors(tally);
+    build_fixed_trees(state);
+    ct_reset_block(state);
+}
+
+int ct_block_should_end(CompressorState* state) {
+    const BlockTally& tally = state->tally;
+    if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
+        std::uint32_t estimate = tally.sym_count * 8;
+        for (int code = 0; code < kDistanceCodes; ++code) {
+            estimate += tally.dist_tree[code].freq_code * (5u + kDistanceExtraBits[code]);
+        }
+        estimate >>= 3;
+        const std::int64_t covered =
+            static_cast<std::int64_t>(state->win.pos) - state->win.block_begin;
+        if (tally.dist_count < tally.sym_count / 2 && estimate < covered / 2) {
+            return 1;
+        }
+    }
+    return tally.sym_count >= kMaxBlockSymbols ? 1 : 0;
+}
+
+void ct_record_bad_match(CompressorState* state) {
+    state->error = Error::bad_match;
+}
+
+void ct_count_runs(CompressorState* state, TreeNode* tree, int max_code) {
+    TreeNode* len_tree = state->tally.len_tree;
+    walk_length_runs(tree, max_code,
+                     [len_tree](int symbol, std::uint32_t, int) { len_tree[symbol].freq_code++; });
+}
+
+void ct_send_lengths(CompressorState* state, TreeNode* tree, int max_code) {
+    const TreeNode* len_tree = state->tally.len_tree;
+    walk_length_runs(tree, max_code, [state, len_tree](int symbol, std::uint32_t extra, int bits) {
+        send_code(state, symbol, len_tree);
+        if (bits != 0) {
+            bits_put(state, extra, bits);
+        }
+    });
+}
+
+int ct_make_len_tree(CompressorState* state) {
+    BlockTally& tally = state->tally;
+    ct_count_runs(state, tally.lit_tree, tally.lit_desc.max_code);
+    ct_count_runs(state, tally.dist_tree, tally.dist_desc.max_code);
+    ct_make_tree(state, &tally.len_desc);
+    int last = kLengthLengthCodes - 1;
+    for (; last >= 3; --last) {
+        if (tally.len_tree[kLengthLengthOrder[last]].parent_len != 0) {
+            break;
+        }
+    }
+    tally.dyn_bits += 3 * (static_cast<std::uint32_t>(last) + 1) + 5 + 5 + 4;
+    return last;
+}
+
+void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes) {
+    BlockTally& tally = state->tally;
+    if (lit_codes < 257 || dist_codes < 1 || len_codes < 4) {
+        state->error = Error::header_code_count;
+    }
+    if (lit_codes > kLiteralCodes || dist_codes > kDistanceCodes ||
+        len_codes > kLengthLengthCodes) {
+        state->error = Error::header_code_count;
+    }
+    bits_put(state, static_cast<std::uint32_t>(lit_codes - 257), 5);
+    bits_put(state, static_cast<std::uint32_t>(dist_codes - 1), 5);
+    bits_put(state, static_cast<std::uint32_t>(len_codes - 4), 4);
+    for (int rank = 0; rank < len_codes; ++rank) {
+        bits_put(state, tally.len_tree[kLengthLengthOrder[rank]].parent_len, 3);
+    }
+    ct_send_lengths(state, tally.lit_tree, lit_codes - 1);
+    ct_send_lengths(state, tally.dist_tree, dist_codes - 1);
+}
+
+void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree) {
+    const BlockTally& tally = state->tally;
+    BitSink out(state);
+    std::uint32_t dist_index = 0;
+    std::uint32_t kind_index = 0;
+    std::uint32_t kinds = 0;
+    for (std::uint32_t sym = 0; sym < tally.sym_count; ++sym) {
+        if ((sym & 7) == 0) {
+            kinds = tally.kind_bits[kind_index++];
+        }
+        const std::uint32_t value = tally.sym_buf[sym];
+        const bool is_match = (kinds & 1) != 0;
+        kinds >>= 1;
+        if (!is_match) {
+            out.Put(lit_tree[value].freq_code, lit_tree[value].parent_len);
+            continue;
+        }
+        int code = kLengthCodeTable.code_of[value];
+        const TreeNode& len_node = lit_tree[code + kEndOfBlock + 1];
+        out.Put(len_node.freq_code, len_node.parent_len);
+        int extra = kLengthExtraBits[code];
+        if (extra != 0) {
+            out.Put(value - static_cast<std::uint32_t>(kLengthCodeTable.base[code]), extra);
+        }
+        const std::uint32_t d = tally.dist_buf[dist_index++];
+        code = distance_code(d);
+        if (code >= kDistanceCodes) {
+            state->error = Error::bad_distance_code;
+            continue;
+        }
+        out.Put(dist_tree[code].freq_code, dist_tree[code].parent_len);
+        extra = kDistanceExtraBits[code];
+        if (extra != 0) {
+            out.Put(d - static_cast<std::uint32_t>(kDistanceCodeTable.base[code]), extra);
+        }
+    }
+    out.Put(lit_tree[kEndOfBlock].freq_code, lit_tree[kEndOfBlock].parent_len);
+    out.Finish();
+}
+
+std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                           bool last) {
+    BlockTally& tally = state->tally;
+    tally.kind_bits[tally.kind_count] = tally.kind_byte;
+    ct_make_tree(state, &tally.lit_desc);
+    ct_make_tree(state, &tally.dist_desc);
+    const int last_length_code = ct_make_len_tree(state);
+
+    const std::uint32_t dynamic_cost = (tally.dyn_bits + 3 + 7) >> 3;
+    const std::uint32_t fixed_cost = (tally.fixed_bits + 3 + 7) >> 3;
+    const std::uint32_t best = std::min(dynamic_cost, fixed_cost);
+
+    if (length + 4 <= best && start != nullptr) {
+        store_block(state, start, length, last);
+    } else {
+        if (fixed_cost == best) {
+            fixed_block(state, last);
+        } else {
+            dynamic_block(state, last_length_code, last);
+        }
+        tally.out_bytes += tally.out_bits >> 3;
+        tally.out_bits &= 7;
+    }
+    if (tally.out_bytes * 8 + tally.out_bits != state->bits.bits_total) {
+        state->error = Error::size_mismatch;
+    }
+    ct_reset_block(state);
+    if (last) {
+        bits_align(state);
+        tally.out_bits += 7;
+    }
+    return tally.out_bytes + (tally.out_bits >> 3);
+}
+
+} // namespace zip::deflate

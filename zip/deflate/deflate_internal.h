@@ -1,0 +1,146 @@
+#pragma once
+// The compressor's state and the functions of its parts: for the compressor's own files and for
+// tests that drive one part alone. Callers use deflate.h.
+//
+// The whole state of one entry lives in one plain struct that the caller allocates once and
+// reuses for every entry; nothing here allocates. Failures are recorded in `error` instead of
+// stopping early; the entry still ends cleanly and compress() reports the error.
+#include <cstdint>
+
+#include "zip/deflate/deflate.h"
+
+namespace zip::deflate {
+
+constexpr std::uint32_t kWindowSize = 65536;
+constexpr std::uint32_t kHalfWindow = 32768;
+constexpr std::uint32_t kHashSize = 32768;
+constexpr std::uint32_t kHashMask = kHashSize - 1;
+constexpr std::uint32_t kMinMatch = 3;
+constexpr std::uint32_t kMaxMatch = 258;
+constexpr std::uint32_t kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
+constexpr std::uint32_t kMaxDistance = kHalfWindow - kMinLookahead; // 32,506
+constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
+constexpr std::uint32_t kFarThreeByteDistance = 4096;
+
+constexpr int kLengthCodes = 29;
+constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
+constexpr int kDistanceCodes = 30;
+constexpr int kLengthLengthCodes = 19; // the code-length alphabet
+constexpr int kMaxCodeLength = 15;
+constexpr int kMaxLengthCodeLength = 7;
+constexpr int kEndOfBlock = 256;
+constexpr int kHeapSize = 2 * kLiteralCodes + 1; // 573
+
+constexpr std::uint32_t kSymbolBufferSize = 32768;
+constexpr std::uint32_t kMaxBlockSymbols = kSymbolBufferSize - 1; // 32,767
+
+// The two 16-bit halves of a tree node change meaning once the tree is built.
+struct TreeNode {
+    std::uint16_t freq_code;  // frequency while counting; the bit-reversed code once built
+    std::uint16_t parent_len; // parent index while building; the code length once built
+};
+
+struct TreeDesc {
+    TreeNode* tree;
+    const TreeNode* fixed; // null for the code-length tree
+    const int* extra_bits; // extra bits per code, indexed from `first_extra`
+    int first_extra;       // first code that carries extra bits
+    int codes;             // number of codes of the alphabet
+    int max_length;        // longest code length allowed
+    int max_code;          // largest code in use in the current block (set by building)
+};
+
+struct BlockTally {
+    TreeNode lit_tree[kHeapSize];
+    TreeNode dist_tree[2 * kDistanceCodes + 1];
+    TreeNode fixed_lit[kLiteralCodes + 2];
+    TreeNode fixed_dist[kDistanceCodes];
+    TreeNode len_tree[2 * kLengthLengthCodes + 1];
+    TreeDesc lit_desc;
+    TreeDesc dist_desc;
+    TreeDesc len_desc;
+    std::uint16_t count_by_len[kMaxCodeLength + 1];
+    std::int32_t heap[kHeapSize];
+    std::int32_t heap_len; // entries in the heap, which starts at index 1
+    std::int32_t heap_max; // the array's top end collects nodes from here downwards
+    std::uint8_t depth[kHeapSize];
+    std::uint8_t sym_buf[kSymbolBufferSize];
+    std::uint16_t dist_buf[kSymbolBufferSize];
+    std::uint8_t kind_bits[kSymbolBufferSize / 8];
+    std::uint32_t sym_count;
+    std::uint32_t dist_count;
+    std::uint32_t kind_count;
+    std::uint8_t kind_byte;
+    std::uint8_t kind_mask;
+    std::uint32_t dyn_bits;
+    std::uint32_t fixed_bits;
+    std::uint32_t out_bytes;
+    std::uint32_t out_bits;
+};
+
+struct BitOutput {
+    std::uint32_t flush_allowed;
+    std::uint32_t bit_buf;
+    std::int32_t bit_count;
+    std::uint8_t* buffer;
+    std::uint32_t pending;
+    std::uint32_t capacity;
+    std::uint32_t bits_total;
+    // Set once `flush_output` failed to take bytes: from then on output is dropped, never handed
+    // on again, so nothing is written twice or past the buffer.
+    std::uint32_t flush_failed;
+};
+
+struct MatchWindow {
+    std::uint8_t window[kWindowSize];
+    // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
+    // narrower arrays keep the chain walk's working set small, which is most of its speed.
+    // Previous position with the same hash, by position. One entry per window position (not per
+    // position % 32,768) lets the chain walk follow a link with a single load.
+    std::uint16_t chain_link[kWindowSize];
+    std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
+    std::int32_t block_begin;
+    std::uint32_t hash;
+    std::uint32_t prev_len;
+    std::uint32_t pos;
+    std::uint32_t match_pos;
+    std::uint32_t input_done;
+    std::uint32_t lookahead;
+    std::uint32_t chain_limit;
+    std::uint32_t lazy_limit;
+    std::uint32_t chain_cut_len;
+    std::int32_t accept_len;
+};
+
+struct CompressorState {
+    void* source;
+    ReadInputFn read_input;
+    void* writer;
+    FlushOutputFn flush_output;
+    std::int32_t level;
+    BlockTally tally;
+    BitOutput bits;
+    MatchWindow win;
+    Error error;
+};
+
+// Bit writer.
+void bits_init(CompressorState* state, std::uint8_t* buffer, std::uint32_t capacity,
+               bool flush_allowed);
+void bits_put(CompressorState* state, std::uint32_t value, int n);
+void bits_align(CompressorState* state);
+void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::uint32_t length);
+std::uint32_t bits_reverse(std::uint32_t value, int n);
+
+// Block output: tallies, trees and the choice of stored, fixed or dynamic block.
+void ct_init(CompressorState* state);
+std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                           bool last);
+
+// Matcher and main loops.
+void window_init(CompressorState* state, int level);
+std::uint32_t deflate_run(CompressorState* state);
+std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
+void feed_window(CompressorState* state);
+
+} // namespace zip::deflate
