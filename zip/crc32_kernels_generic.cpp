@@ -1,0 +1,10 @@
+// Processors without a carry-less multiply path in this build: the tables alone.
+#include "zip/crc32_kernels.h"
+
+namespace zip::crc32 {
+
+std::vector<NamedKernel> UsableKernels() {
+    return {{"table", &TableUpdate}};
+}
+
+} // namespace zip::crc32
