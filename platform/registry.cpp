@@ -5,24 +5,11 @@ namespace {
 
 const RegistryBackend* current = nullptr;
 
-// In the order of the roots' handle values, from kHkeyClassesRoot on.
-constexpr std::u16string_view kRootNames[] = {
-    u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",     u"HKEY_LOCAL_MACHINE",
-    u"HKEY_USERS",        u"HKEY_PERFORMANCE_DATA", u"HKEY_CURRENT_CONFIG",
-};
-
 const RegistryBackend& Current() {
     return current ? *current : SystemRegistry();
 }
 
 } // namespace
-
-std::u16string_view RegistryRootName(RegistryHandle root) {
-    if (root < kHkeyClassesRoot || root > kHkeyCurrentConfig) {
-        return {};
-    }
-    return kRootNames[root - kHkeyClassesRoot];
-}
 
 const RegistryBackend* SetRegistryBackend(const RegistryBackend* backend) {
     const RegistryBackend* previous = &Current();

@@ -71,7 +71,7 @@ TEST(OutputFailure, StopsReadingOnceTheOutputFailed) {
         options.sink = Sink::TakesNothing;
         options.fail_after_bytes = 20000;
         const auto r = Compress(h, *input, options);
-        ASSERT_NE(r.error, nullptr);
+        ASSERT_EQ(r.error, zip::deflate::Error::output_not_taken);
         // The window holds 64 KiB: beyond the data that produced the 20,000 bytes, no more
         // than a window's worth may be read.
         EXPECT_LT(h.read_offset, std::size_t{1} << 20) << (input == &text ? "text" : "random");

@@ -11,16 +11,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$root/build/fuzz/archive_writer"
 mkdir -p "$out/corpus"
 
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root" \
-    "$root/tests/fuzz/fuzz_archive_writer.cpp" \
-    "$root"/zip/*.cpp "$root"/zip/deflate/*.cpp \
-    "$root/platform/text.cpp" \
-    "$root/platform/posix/file.cpp" \
-    "$root/platform/posix/file_time.cpp" \
-    "$root/platform/posix/file_name_bytes.cpp" \
-    "$root/platform/posix/system_error.cpp" \
-    -lz -o "$out/fuzz_archive_writer"
+bash "$root/tests/fuzz/build.sh" "$root/build/fuzz" >/dev/null
+cp "$root/build/fuzz/fuzz_archive_writer" "$out/fuzz_archive_writer"
 
 # Seeds: a few entries with short patterns, and one with faults.
 head -c 4096 /dev/urandom >"$out/corpus/seed-random"

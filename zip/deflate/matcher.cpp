@@ -137,7 +137,7 @@ void feed_window(CompressorState* state) {
         }
         // After a failure the entry is lost: reading and compressing the rest of a large input
         // would only delay the report (a full disk early in a 100 MB log).
-        if (state->error != nullptr) {
+        if (state->error != Error::none) {
             w.input_done = 1;
             return;
         }
