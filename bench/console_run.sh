@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures a whole console run against compressing the same bytes with kdeflate, and the run's
 # peak memory, on two inputs: 2,000 small ".erl" files and one 100 MB file.
-#   bench/console_run.sh [runs]     (default 5 runs per cell; the median is reported)
+#   bench/console_run.sh [runs] [--peers]   (default 5 runs per cell; the median is reported;
+#                                            --peers: only the table against the peers)
 # The run should take at most 10% longer than kdeflate on the same bytes (so nothing is wasted
 # per file or per byte outside the compressor) and stay under 8 MB whatever the input size.
 set -euo pipefail
@@ -83,6 +84,7 @@ report() {
             (ratio <= 1.10 ? "yes" : "NO"), (rr < 8192 ? "yes" : "NO") }'
 }
 
+if [ "${2:-}" != "--peers" ]; then
 many_bytes=$(stat -c %s "$work/many.bytes")
 one_bytes=$(stat -c %s "$work/one/bin/GameGuard/npgl.erl")
 
@@ -101,3 +103,57 @@ echo
 printf "archive sizes: 2,000 files %s bytes (kdeflate %s), one file %s bytes (kdeflate %s)\n" \
     "$(stat -c %s "$work/many.zip")" "$(stat -c %s "$work/many.deflate")" \
     "$(stat -c %s "$work/one.zip")" "$(stat -c %s "$work/one.deflate")"
+fi
+
+# Against the peers: bsdtar and Python's zipfile at level 8 on the same files, the console run
+# on every core and confined to one (taskset), on the 5 MiB log of the benchmark corpus and on
+# the 2,000 small logs. Runs are interleaved; medians of wall time, highest peak RSS.
+python3 - "$work" "$here" <<'PYEOF'
+import os, sys
+sys.path.insert(0, sys.argv[2])
+import make_corpus
+path = os.path.join(sys.argv[1], "log5", "bin", "GameGuard", "anticheat.erl")
+if not os.path.exists(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(make_corpus.synthetic_log(5 * 1024 * 1024))
+PYEOF
+[ -x /usr/bin/bsdtar ] || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q libarchive-tools; }
+
+peer_table() {
+    local name=$1 base=$2 folder="$2/bin/GameGuard"
+    local -a cmds=(
+        "$kestro -game:EMF_USA -basedir:$base -out:$work/peer-kestro.zip"
+        "taskset -c 0 $kestro -game:EMF_USA -basedir:$base -out:$work/peer-kestro1.zip"
+        "bsdtar -cf $work/peer-bsdtar.zip --format zip --options zip:compression=deflate,zip:compression-level=8 -C $folder ."
+        "python3 $here/zipfile_peer.py $folder $work/peer-python.zip")
+    local -a labels=("kestro, all cores" "kestro, one core" "bsdtar level 8" "Python zipfile level 8")
+    : >"$work/peer.txt"
+    for c in "${cmds[@]}"; do rm -f "$work"/peer-*.zip; eval "$c" >/dev/null; done  # warm-up
+    for _ in $(seq "$runs"); do
+        for i in "${!cmds[@]}"; do
+            rm -f "$work"/peer-*.zip
+            # shellcheck disable=SC2086
+            echo "$i $(measure ${cmds[$i]})" >>"$work/peer.txt"
+        done
+    done
+    for i in "${!cmds[@]}"; do
+        awk -v i="$i" '$1 == i {print $3, $4}' "$work/peer.txt" | sort -n | awk -v r="$runs" \
+            '{w[NR]=$1; if ($2 > m) m=$2} END {print w[int((r+1)/2)], m}' >"$work/peer.$i"
+    done
+    read -r bw _ <"$work/peer.2"
+    for i in "${!cmds[@]}"; do
+        read -r w m <"$work/peer.$i"
+        awk -v n="$name" -v l="${labels[$i]}" -v w="$w" -v m="$m" -v b="$bw" \
+            'BEGIN {printf "| %s | %s | %.3f s | %.2f | %.1f MB |\n", n, l, w, w / b, m / 1024}'
+    done
+}
+
+echo
+echo "Console run against bsdtar and Python's zipfile, both at level 8; median wall time of $runs"
+echo "interleaved runs, time relative to bsdtar, highest peak RSS."
+echo
+echo "| input | program | wall | vs bsdtar | peak RSS |"
+echo "|---|---|---:|---:|---:|"
+peer_table "5 MiB log" "$work/log5"
+peer_table "2,000 small logs" "$work/many"

@@ -47,6 +47,10 @@ for f in anticheat.erl GPL-3 licences-all.txt headers.h cmake-binary random.bin;
     ipb+=$'\n'"$row"
 done
 
+# CRC-32 from memory, ours against zlib's; then whole console runs against bsdtar and zipfile.
+crc=$("$build/crc_bench" --runs 15 --mib 64)
+console=$("$here/console_run.sh" "$runs" --peers | sed -n '/^Console run against bsdtar/,$p')
+
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 {
     echo "# Deflate benchmark"
@@ -68,5 +72,12 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "Instructions per input byte (callgrind, one compression, file reading subtracted):"
     echo
     echo "$ipb"
+    echo
+    echo "CRC-32 on 64 MiB in memory (\`crc_bench\`, median of 15 interleaved runs on the thread's"
+    echo "CPU clock; the first row is the kernel the program picks, the tables are its fallback):"
+    echo
+    echo "$crc"
+    echo
+    echo "$console"
 } > "$here/README.md"
 cat "$here/README.md"
