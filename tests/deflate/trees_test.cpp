@@ -131,6 +131,16 @@ Costs CostsOf(const Bytes& literals) {
     return {(tally.dyn_bits + 3 + 7) >> 3, (tally.fixed_bits + 3 + 7) >> 3};
 }
 
+// The bytes of a fixed block of `literals` as the format defines its codes: a 3-bit header,
+// literals 0 to 143 in 8 bits, 144 to 255 in 9, the end-of-block code in 7, padded to a byte.
+std::uint32_t FixedBlockBytes(const Bytes& literals) {
+    std::uint32_t bits = 3 + 7;
+    for (std::uint8_t byte : literals) {
+        bits += byte < 144 ? 8 : 9;
+    }
+    return (bits + 7) / 8;
+}
+
 TEST(Trees, BlockKindFollowsTheCostsWithFixedWinningTiesAndStoredOnlyWhenNotDearer) {
     std::mt19937 rng(20240);
     int ties = 0;
@@ -147,8 +157,11 @@ TEST(Trees, BlockKindFollowsTheCostsWithFixedWinningTiesAndStoredOnlyWhenNotDear
             literals.push_back(static_cast<std::uint8_t>(base + pick));
         }
         const Costs costs = CostsOf(literals);
-        const std::uint32_t best = std::min(costs.dynamic, costs.fixed);
-        const int expected = literals.size() + 4 <= best ? 0 : costs.fixed <= costs.dynamic ? 1 : 2;
+        // The fixed cost comes from the format, not from the block output's own estimate.
+        const std::uint32_t fixed = FixedBlockBytes(literals);
+        ASSERT_EQ(costs.fixed, fixed) << "trial " << trial;
+        const std::uint32_t best = std::min(costs.dynamic, fixed);
+        const int expected = literals.size() + 4 <= best ? 0 : fixed <= costs.dynamic ? 1 : 2;
 
         BlockWriter w;
         for (std::uint8_t byte : literals) {
@@ -160,12 +173,12 @@ TEST(Trees, BlockKindFollowsTheCostsWithFixedWinningTiesAndStoredOnlyWhenNotDear
         ASSERT_TRUE(trace.ok) << trace.error;
         ASSERT_EQ(trace.output, literals);
         ASSERT_EQ(trace.blocks[0].type, expected)
-            << "trial " << trial << ": dynamic " << costs.dynamic << ", fixed " << costs.fixed;
+            << "trial " << trial << ": dynamic " << costs.dynamic << ", fixed " << fixed;
         ASSERT_EQ(size, w.out.size());
         if (expected != 0) {
             EXPECT_EQ(size, best) << "the cost estimate is the block's real size";
         }
-        ties += expected != 0 && costs.fixed == costs.dynamic;
+        ties += expected != 0 && fixed == costs.dynamic;
         stored += expected == 0;
         dynamic += expected == 2;
     }
