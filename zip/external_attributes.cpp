@@ -40,7 +40,8 @@ bool PassesExecuteTest(platform::File& file, std::uint32_t size) {
     const std::uint32_t magic = ReadValueAt(file, 0, 2);
     const std::uint32_t p = ReadValueAt(file, kHeaderOffsetField, 4);
     // The first value is compared with 0x54AD, not with the "MZ" of an executable (0x5A4D), so
-    // an executable does not pass; stored archives have always carried that result.
+    // an executable does not pass. The test stays as it is because its result is part of every
+    // entry's external attributes: archives of the same files stay byte for byte the same.
     if (magic != 0x54AD || static_cast<std::uint64_t>(p) + 52 >= size) {
         return false;
     }

@@ -1,21 +1,19 @@
 #include "zip/stored_name.h"
 
+#include "platform/ascii_case.h"
+
 namespace zip {
 namespace {
 
 constexpr std::u16string_view kStoredSuffixes[] = {u".Z",   u".zip", u".zoo", u".arc",
                                                    u".lzh", u".arj", u".gz",  u".tgz"};
 
-char16_t FoldAsciiCase(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) {
+        if (platform::AsciiLower(a[i]) != platform::AsciiLower(b[i])) {
             return false;
         }
     }
