@@ -44,6 +44,10 @@ public:
     virtual WindowHandle DialogItem(WindowHandle dialog, int id) = 0;
     virtual std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam,
                                std::intptr_t lParam) = 0;
+    // Queues a message for the window's own thread, which handles it when its loop next runs,
+    // and returns at once. Any thread may call it; false when the window is gone.
+    virtual bool Post(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                      std::intptr_t lParam) = 0;
     // Returns whether the window was disabled before, as EnableWindow does.
     virtual bool Enable(WindowHandle window, bool enable) = 0;
     virtual bool IsEnabled(WindowHandle window) = 0;

@@ -33,6 +33,8 @@ inline constexpr unsigned kWmSetIcon = 0x0080;
 inline constexpr unsigned kWmGetIcon = 0x007F;
 inline constexpr unsigned kWmInitDialog = 0x0110;
 inline constexpr unsigned kWmCommand = 0x0111;
+// The first number a window class may give its own private messages.
+inline constexpr unsigned kWmApp = 0x8000;
 
 // Button messages, states and notifications.
 inline constexpr unsigned kBmGetCheck = 0x00F0;

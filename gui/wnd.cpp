@@ -56,6 +56,25 @@ std::intptr_t CWnd::SendMessage(unsigned message, std::uintptr_t wParam,
     return backend->Send(m_hWnd, message, wParam, lParam);
 }
 
+BOOL CWnd::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const {
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
+    if (backend == nullptr || m_hWnd == nullptr) {
+        return FALSE;
+    }
+    return backend->Post(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+// The backend and the handle are taken now, on the window's thread: the object may change or go
+// away while the other thread still holds the call.
+std::function<void()> CWnd::MessagePoster(unsigned message) const {
+    gui::DialogBackend* backend = gui::CurrentDialogBackend();
+    const gui::WindowHandle window = m_hWnd;
+    if (backend == nullptr || window == nullptr) {
+        return [] {};
+    }
+    return [backend, window, message] { backend->Post(window, message, 0, 0); };
+}
+
 std::intptr_t CWnd::SendDlgItemMessage(int id, unsigned message, std::uintptr_t wParam,
                                        std::intptr_t lParam) const {
     const CWnd* item = GetDlgItem(id);

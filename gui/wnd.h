@@ -4,13 +4,15 @@
 // every operation does nothing and answers 0.
 //
 // Some members are named like Windows API functions that <windows.h> turns into macros
-// (SendMessage, SetWindowText, GetWindowText), so this header never shares a file with it.
-#if defined(SendMessage) || defined(SendDlgItemMessage) || defined(SetWindowText) ||               \
-    defined(GetWindowText)
+// (SendMessage, PostMessage, SetWindowText, GetWindowText), so this header never shares a file
+// with it.
+#if defined(SendMessage) || defined(SendDlgItemMessage) || defined(PostMessage) ||                 \
+    defined(SetWindowText) || defined(GetWindowText)
 #error "gui/wnd.h cannot be used together with <windows.h>"
 #endif
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +50,12 @@ public:
     BOOL IsWindowEnabled() const;
     std::intptr_t SendMessage(unsigned message, std::uintptr_t wParam = 0,
                               std::intptr_t lParam = 0) const;
+    // Queues the message for this window's thread; FALSE when it could not be queued.
+    BOOL PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) const;
+    // A call that posts `message` to this window from any thread, for work that runs off the
+    // window's thread and must not touch the window itself. It stays safe to call after the
+    // window is gone, when it does nothing.
+    std::function<void()> MessagePoster(unsigned message) const;
     // SendMessage to the child window `id`; 0 when there is none.
     std::intptr_t SendDlgItemMessage(int id, unsigned message, std::uintptr_t wParam = 0,
                                      std::intptr_t lParam = 0) const;

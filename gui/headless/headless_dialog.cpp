@@ -209,6 +209,42 @@ IconHandle HeadlessDialog::QueryDragIcon() {
     return reinterpret_cast<IconHandle>(Send(kWmQueryDragIcon, 0, 0));
 }
 
+void HeadlessDialog::Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.push_back(PostedMessage{message, wParam, lParam});
+    }
+    postedArrived_.notify_all();
+}
+
+std::size_t HeadlessDialog::PostedCount() const {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    return posted_.size();
+}
+
+bool HeadlessDialog::WaitForPosted(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(postedMutex_);
+    return postedArrived_.wait_for(lock, limit, [this] { return !posted_.empty(); });
+}
+
+// Each message is taken off the queue before it is handled, so a handler that posts again, or a
+// thread that posts meanwhile, finds the queue consistent; those wait for the next pump.
+std::size_t HeadlessDialog::PumpPosted() {
+    std::size_t handed = 0;
+    std::size_t waiting = PostedCount();
+    while (waiting-- > 0) {
+        PostedMessage next{};
+        {
+            std::lock_guard<std::mutex> lock(postedMutex_);
+            next = posted_.front();
+            posted_.pop_front();
+        }
+        Send(next.message, next.wParam, next.lParam);
+        ++handed;
+    }
+    return handed;
+}
+
 IconHandle HeadlessDialog::Icon(std::uintptr_t which) const {
     return which == kIconBig ? bigIcon_ : smallIcon_;
 }

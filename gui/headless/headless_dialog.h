@@ -2,8 +2,12 @@
 // A dialog without a window system: the controls of a dialog template as plain objects (check
 // state, enabled state, list lines, edit text) that answer the messages the real controls answer,
 // and the user's actions (clicks, line selection, Enter, the close box, painting) simulated.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,11 @@ public:
     // Sends WM_PAINT to the dialog; what was drawn is in PaintRecords().
     void Paint();
     IconHandle QueryDragIcon();
+    // The message loop, which only runs when the test runs it: hands the messages posted so far
+    // to the dialog, in the order they were posted, and returns how many it handed.
+    std::size_t PumpPosted();
+    // Waits until a message is posted or `limit` has passed; true when one is waiting.
+    bool WaitForPosted(std::chrono::milliseconds limit);
 
     // --- What a user sees.
     const DialogTemplate& Template() const { return source_; }
@@ -112,9 +121,13 @@ public:
     const std::u16string& Caption() const { return caption_; }
     bool Ended() const { return ended_; }
     std::intptr_t Result() const { return result_; }
+    // The posted messages not yet handed to the dialog.
+    std::size_t PostedCount() const;
 
     // --- The backend's side.
     std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    // Any thread: queues a message for PumpPosted.
+    void Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void End(std::intptr_t result);
     bool IsMinimized() const { return minimized_; }
     Rect ClientRect() const { return client_; }
@@ -127,6 +140,12 @@ public:
 private:
     std::intptr_t DefaultHandling(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
+    struct PostedMessage {
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+
     DialogTemplate source_;
     DialogMessageTarget& target_;
     std::vector<std::unique_ptr<HeadlessControl>> controls_;
@@ -138,6 +157,9 @@ private:
     bool minimized_ = false;
     bool ended_ = false;
     std::intptr_t result_ = 0;
+    mutable std::mutex postedMutex_;
+    std::condition_variable postedArrived_;
+    std::deque<PostedMessage> posted_;
 };
 
 // Dialog units to pixels as the headless dialogs count them: a fixed character cell of 6 by 13

@@ -49,6 +49,20 @@ std::intptr_t HeadlessDialogBackend::RunModal(int templateId, WindowHandle /*par
         HeadlessDialog* previous;
         ~CurrentRun() { slot = previous; }
     } run{current_, std::exchange(current_, &dialog)};
+    struct Alive {
+        HeadlessDialogBackend& backend;
+        WindowHandle window;
+        Alive(HeadlessDialogBackend& owner, WindowHandle handle) : backend(owner), window(handle) {
+            std::lock_guard<std::mutex> lock(backend.liveMutex_);
+            backend.live_.insert(window);
+        }
+        ~Alive() {
+            std::lock_guard<std::mutex> lock(backend.liveMutex_);
+            backend.live_.erase(window);
+        }
+        Alive(const Alive&) = delete;
+        Alive& operator=(const Alive&) = delete;
+    } alive(*this, dialog.Handle());
 
     std::intptr_t focus = 0;
     target.HandleDialogMessage(dialog.Handle(), kWmInitDialog, 0, 0, focus);
@@ -85,6 +99,17 @@ std::intptr_t HeadlessDialogBackend::Send(WindowHandle window, unsigned message,
         return dialog->Send(message, wParam, lParam);
     }
     return 0;
+}
+
+// The handle is looked up before it is used: the dialog it named may be gone.
+bool HeadlessDialogBackend::Post(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+    std::lock_guard<std::mutex> lock(liveMutex_);
+    if (live_.count(window) == 0) {
+        return false;
+    }
+    static_cast<HeadlessDialog*>(HeadlessWindow::FromHandle(window))->Post(message, wParam, lParam);
+    return true;
 }
 
 bool HeadlessDialogBackend::Enable(WindowHandle window, bool enable) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "gui/dialog_backend.h"
 #include "gui/dialog_template.h"
@@ -32,6 +34,10 @@ public:
     WindowHandle DialogItem(WindowHandle dialog, int id) override;
     std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) override;
+    // Queues the message on the dialog for its PumpPosted. A handle of a dialog whose run is over
+    // is refused, as the system refuses a destroyed window.
+    bool Post(WindowHandle window, unsigned message, std::uintptr_t wParam,
+              std::intptr_t lParam) override;
     bool Enable(WindowHandle window, bool enable) override;
     bool IsEnabled(WindowHandle window) override;
     void SetText(WindowHandle window, const std::u16string& text) override;
@@ -52,6 +58,9 @@ private:
     User user_;
     HeadlessDialog* current_ = nullptr;
     std::map<int, std::unique_ptr<Icon>> icons_;
+    // The dialogs whose modal run is in progress, which other threads may post to.
+    std::mutex liveMutex_;
+    std::set<WindowHandle> live_;
 };
 
 // Icons of the headless backend are 32 by 32 units, like the system's large icons.

@@ -98,6 +98,11 @@ public:
         return ::SendMessageW(ToHwnd(window), message, wParam, lParam);
     }
 
+    bool Post(WindowHandle window, unsigned message, std::uintptr_t wParam,
+              std::intptr_t lParam) override {
+        return ::PostMessageW(ToHwnd(window), message, wParam, lParam) != FALSE;
+    }
+
     bool Enable(WindowHandle window, bool enable) override {
         return ::EnableWindow(ToHwnd(window), enable ? TRUE : FALSE) != FALSE;
     }

@@ -3,10 +3,12 @@
 // buttons do, and a dialog ends the way the system ends it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/game_catalog.h"
@@ -261,6 +263,64 @@ TEST_F(DialogFrameworkTest, HandlerExceptionComesOutOfDoModal) {
     backend.SetUser([](HeadlessDialog& d) { d.Click(IDC_BUTTON_COLLECT); });
     EXPECT_THROW(dialog.DoModal(), std::runtime_error);
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+// Posts from its Collect handler: to itself, then from another thread through a poster it keeps,
+// then to itself again.
+class PostingDialog : public CDialogEx {
+public:
+    static constexpr unsigned kFirst = gui::kWmApp + 7;
+    static constexpr unsigned kSecond = gui::kWmApp + 8;
+
+    PostingDialog() : CDialogEx(IDD_KESTRO_EN_DIALOG) {}
+
+    std::vector<unsigned> handled;
+    std::vector<BOOL> posted;
+    std::function<void()> poster;
+
+protected:
+    const gui::MessageMap* GetMessageMap() const override {
+        static const gui::EventTable<PostingDialog> table(
+            CDialogEx::GetThisMessageMap(),
+            {gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &PostingDialog::OnCollect),
+             gui::MessageEntry(kFirst, &PostingDialog::OnFirst),
+             gui::MessageEntry(kSecond, &PostingDialog::OnSecond)});
+        return &table;
+    }
+    void OnCollect() {
+        posted.push_back(PostMessage(kFirst));
+        poster = MessagePoster(kSecond);
+        std::thread other(poster);
+        other.join();
+        posted.push_back(PostMessage(kFirst));
+    }
+    void OnFirst() { handled.push_back(kFirst); }
+    void OnSecond() { handled.push_back(kSecond); }
+};
+
+// Posted messages wait for the message loop and reach their handlers in the order they were
+// posted, from whichever thread; once the dialog is gone, posting to it is refused.
+TEST_F(DialogFrameworkTest, PostedMessagesWaitForTheLoopAndComeInOrder) {
+    PostingDialog dialog;
+    gui::WindowHandle window = nullptr;
+    backend.SetUser([&](HeadlessDialog& d) {
+        window = d.Handle();
+        ASSERT_TRUE(d.Click(IDC_BUTTON_COLLECT));
+        EXPECT_EQ(dialog.posted, (std::vector<BOOL>{TRUE, TRUE}));
+        EXPECT_TRUE(dialog.handled.empty());
+        EXPECT_EQ(d.PostedCount(), 3u);
+        EXPECT_EQ(d.PumpPosted(), 3u);
+        EXPECT_EQ(dialog.handled,
+                  (std::vector<unsigned>{PostingDialog::kFirst, PostingDialog::kSecond,
+                                         PostingDialog::kFirst}));
+        EXPECT_EQ(d.PumpPosted(), 0u);
+    });
+    dialog.DoModal();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(backend.Post(window, PostingDialog::kFirst, 0, 0));
+    dialog.poster();
+    EXPECT_EQ(dialog.handled.size(), 3u);
+    EXPECT_EQ(dialog.PostMessage(PostingDialog::kFirst), FALSE);
 }
 
 TEST_F(DialogFrameworkTest, NoDialogsWithoutABackend) {
