@@ -15,7 +15,6 @@
 #include "platform/text.h"
 #include "registry/registry_key.h"
 #include "ui/collector_log.h"
-#include "ui/resources/resource.h"
 #include "zip/archive.h"
 #include "zip/entry_name.h"
 
@@ -24,7 +23,7 @@ namespace {
 
 constexpr std::size_t kLogLineSize = 1024;
 
-void LogFormatted(CListBox& log, std::u16string_view format,
+void LogFormatted(LogSink& log, std::u16string_view format,
                   std::initializer_list<platform::FormatArgument> arguments) {
     char16_t line[kLogLineSize];
     platform::FormatBounded(line, format, arguments);
@@ -42,7 +41,7 @@ std::u16string JoinForLog(const std::u16string& folder, const std::u16string& na
 
 // The numbered lines: one per file the search lists, in its order; folders get neither a line
 // nor a number. A file that cannot be added is logged and the run goes on.
-void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* folder,
+void AddFiles(LogSink& log, platform::FolderSearch& search, const char16_t* folder,
               zip::ArchiveHandle* archive, const CollectorTexts& texts) {
     int counter = 0;
     for (bool more = true; more; more = search.Next()) {
@@ -56,16 +55,15 @@ void AddFiles(CListBox& log, platform::FolderSearch& search, const char16_t* fol
         LogFormatted(log, texts.fileLine, {counter, entry.name});
         ++counter;
         // A file no path can name fails; nothing else may be read in its place.
-        if (!named ||
-            zip::AddArchiveEntry(archive,
-                                 zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)),
-                                 filePath) != zip::ArchiveOk) {
+        if (!named || zip::AddArchiveEntry(
+                          archive, zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)),
+                          filePath) != zip::ArchiveOk) {
             AddLogLine(log, texts.addFailedLine);
         }
     }
 }
 
-void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts& texts) {
+void Collect(LogSink& log, const CollectRequest& request, const CollectorTexts& texts) {
     RegistryKey key(platform::kHkeyLocalMachine, request.registryKey, false, 0);
     char16_t folder[platform::kMaxPath];
     const std::u16string baseDir = key.ReadString(u"BaseDir");
@@ -119,21 +117,11 @@ void Collect(CListBox& log, const CollectRequest& request, const CollectorTexts&
 
 } // namespace
 
-void RunCollectCommand(CDialog& dialog, CListBox& log, const CollectRequest& request,
-                       const CollectorTexts& texts) {
-    CWnd* button = dialog.GetDlgItem(IDC_BUTTON_COLLECT);
-    if (button != nullptr) {
-        button->EnableWindow(FALSE);
-    }
-    ClearLog(log);
-    dialog.UpdateData(TRUE);
+void CollectInto(LogSink& log, const CollectRequest& request, const CollectorTexts& texts) {
     try {
         Collect(log, request, texts);
     } catch (const Exception& exception) {
         LogFailure(log, exception, texts.collectFailedLine);
-    }
-    if (button != nullptr) {
-        button->EnableWindow(TRUE);
     }
 }
 

@@ -3,7 +3,7 @@
 // archive on the Desktop, every step logged.
 #include <string>
 
-#include "gui/dialog.h"
+#include "ui/collector_log.h"
 #include "ui/collector_texts.h"
 
 namespace ui {
@@ -15,10 +15,10 @@ struct CollectRequest {
     std::u16string archiveName;      // file name on the Desktop
 };
 
-// One run, with the Collect button disabled until it ends. An exception of the family ends the
-// collection and is logged with the texts' failure line. The archive is reported saved only
-// when it was created and closed whole; otherwise its path is logged as not saved.
-void RunCollectCommand(CDialog& dialog, CListBox& log, const CollectRequest& request,
-                       const CollectorTexts& texts);
+// One collection, every line to `log`; it touches no window, so any thread may run it. An
+// exception of the family ends the collection and is logged with the texts' failure line. The
+// archive is reported saved only when it was created and closed whole; otherwise its path is
+// logged as not saved.
+void CollectInto(LogSink& log, const CollectRequest& request, const CollectorTexts& texts);
 
 } // namespace ui

@@ -14,6 +14,9 @@ namespace {
 
 using Entry = gui::EventTable<CCollectorDlg>::Entry;
 
+// Posted by the collection's thread when lines or its end wait to be taken.
+constexpr unsigned kWmCollectionProgress = gui::kWmApp + 1;
+
 catalog::Bits BitsOf(int bitsRadio) {
     return bitsRadio == IDC_RADIO_X64 ? catalog::Bits::X64 : catalog::Bits::X86;
 }
@@ -33,6 +36,7 @@ CCollectorDlg::CCollectorDlg(const ui::CollectorDesign& design)
               gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_COLLECT, &CCollectorDlg::OnCollectErl),
               gui::CommandEntry(gui::kBnClicked, IDC_BUTTON_OPEN_FOLDER,
                                 &CCollectorDlg::OnOpenGameFolder),
+              gui::MessageEntry(kWmCollectionProgress, &CCollectorDlg::OnCollectionProgress),
           };
           for (const ui::GameRadio& game : design.gameRadios) {
               entries.push_back(
@@ -88,7 +92,12 @@ gui::IconHandle CCollectorDlg::OnQueryDragIcon() {
     return m_hIcon;
 }
 
+// The request is taken from the controls now: changing the radios during the run changes nothing
+// of it.
 void CCollectorDlg::OnCollectErl() {
+    if (m_collection.Running()) {
+        return;
+    }
     const int game = GetCheckedRadioButton(m_design.firstGameRadio, m_design.lastGameRadio);
     const int bits =
         m_design.hasBitsRadios ? GetCheckedRadioButton(IDC_RADIO_X86, IDC_RADIO_X64) : 0;
@@ -97,11 +106,51 @@ void CCollectorDlg::OnCollectErl() {
     request.registryKey = m_strRegKey;
     request.subfolder = row != nullptr ? catalog::Subfolder(*row, BitsOf(bits)) : nullptr;
     request.archiveName = ArchiveName(bits);
-    ui::RunCollectCommand(*this, m_listLog, request, m_design.texts);
+    EnableCommands(FALSE);
+    ui::ClearLog(m_listLog);
+    UpdateData(TRUE);
+    m_collection.Start(request, m_design.texts, MessagePoster(kWmCollectionProgress));
+}
+
+void CCollectorDlg::OnCollectionProgress() {
+    if (m_collection.TakeLines(m_listLog)) {
+        EnableCommands(TRUE);
+    }
 }
 
 void CCollectorDlg::OnOpenGameFolder() {
+    if (m_collection.Running()) {
+        return;
+    }
     ui::RunOpenGameFolder(m_listLog, m_strRegKey, m_design.texts.openFailedLine);
+}
+
+void CCollectorDlg::OnOK() {
+    FinishCollection();
+    CDialogEx::OnOK();
+}
+
+void CCollectorDlg::OnCancel() {
+    FinishCollection();
+    CDialogEx::OnCancel();
+}
+
+// The collection never waits for this thread, so waiting for it here cannot block both. Its last
+// lines go to the log before the window goes.
+void CCollectorDlg::FinishCollection() {
+    if (!m_collection.Running()) {
+        return;
+    }
+    m_collection.Wait();
+    OnCollectionProgress();
+}
+
+void CCollectorDlg::EnableCommands(BOOL enable) {
+    for (int id : {IDC_BUTTON_COLLECT, IDC_BUTTON_OPEN_FOLDER}) {
+        if (CWnd* button = GetDlgItem(id)) {
+            button->EnableWindow(enable);
+        }
+    }
 }
 
 void CCollectorDlg::OnGameSelected(int radio) {

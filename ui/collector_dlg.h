@@ -2,10 +2,14 @@
 // The collector dialog both languages share: pick a game (and, where the dialog asks, the client
 // that was run), collect the game's GameGuard logs into an archive on the Desktop, or open the
 // game's install folder. What differs between the languages is data (ui/collector_design.h).
+// A collection runs off the dialog's thread (ui/background_collection.h): its lines reach the log
+// as it goes, and the commands stay disabled until it ends. Closing the dialog meanwhile waits for
+// it, so the archive it reports is whole.
 #include <string>
 
 #include "errors/exception.h"
 #include "gui/dialog.h"
+#include "ui/background_collection.h"
 #include "ui/collector_design.h"
 
 class CCollectorDlg : public CDialogEx {
@@ -24,12 +28,17 @@ protected:
     void OnPaint();
     gui::IconHandle OnQueryDragIcon();
     void OnCollectErl();
+    // The collection's thread posted: its lines, and at the end the commands back.
+    void OnCollectionProgress();
     void OnOpenGameFolder();
     // Applies the game radio's row of the selection table: key, archive-name prefix and, where
     // the dialog has them, the bits radios.
     void OnGameSelected(int radio);
     // A notification the dialog takes and leaves without effect.
     void OnIgnored();
+    // Enter, Esc and the close box wait for a collection still running before the dialog ends.
+    void OnOK() override;
+    void OnCancel() override;
 
     gui::IconHandle m_hIcon;
     CListBox m_listLog;
@@ -39,8 +48,14 @@ protected:
 
 private:
     const catalog::DialogSelection* SelectionOf(int radio) const;
+    // Collect and Open game folder: either would clear the log under the collection's lines.
+    void EnableCommands(BOOL enable);
+    void FinishCollection();
     std::u16string ArchiveName(int bitsRadio) const;
 
     const ui::CollectorDesign& m_design;
     gui::EventTable<CCollectorDlg> m_events;
+    // Last, so that it is destroyed first: a run still going is waited for before anything else
+    // of the dialog goes.
+    ui::BackgroundCollection m_collection;
 };

@@ -6,12 +6,21 @@
 
 namespace ui {
 
+void ListBoxLog::AddLine(std::u16string_view line) {
+    list_.AddString(CString(line));
+}
+
 void ClearLog(CListBox& log) {
     log.ResetContent();
 }
 
 void AddLogLine(CListBox& log, std::u16string_view line) {
-    log.AddString(CString(line));
+    ListBoxLog sink(log);
+    sink.AddLine(line);
+}
+
+void AddLogLine(LogSink& log, std::u16string_view line) {
+    log.AddLine(line);
 }
 
 std::u16string FormatExceptionForLog(const Exception& exception) {
@@ -24,6 +33,11 @@ std::u16string FormatExceptionForLog(const Exception& exception) {
 }
 
 void LogFailure(CListBox& log, const Exception& exception, const char16_t* failureLine) {
+    ListBoxLog sink(log);
+    LogFailure(sink, exception, failureLine);
+}
+
+void LogFailure(LogSink& log, const Exception& exception, const char16_t* failureLine) {
     AddLogLine(log, FormatExceptionForLog(exception));
     AddLogLine(log, failureLine);
 }

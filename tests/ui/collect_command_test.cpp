@@ -2,8 +2,15 @@
 // and what it leaves on the Desktop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "errors/exception.h"
@@ -33,7 +40,7 @@ protected:
     std::vector<std::u16string> CollectKorean() {
         std::vector<std::u16string> log;
         Run<CKestroDlg>([&](HeadlessDialog& dialog) {
-            EXPECT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+            EXPECT_TRUE(Collect(dialog));
             log = Log(dialog);
             EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
         });
@@ -43,7 +50,7 @@ protected:
     std::vector<std::u16string> CollectEnglish() {
         std::vector<std::u16string> log;
         Run<CKestroEnDlg>([&](HeadlessDialog& dialog) {
-            EXPECT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+            EXPECT_TRUE(Collect(dialog));
             log = Log(dialog);
         });
         return log;
@@ -262,9 +269,9 @@ TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
     const platform::RegistryBackend* previous = platform::SetRegistryBackend(&recording);
 
     Run<CKestroDlg>([&](HeadlessDialog& dialog) {
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT)); // succeeds
+        ASSERT_TRUE(Collect(dialog)); // succeeds
         SetString(kM1Key, "BaseDir", Path("gone"));
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT)); // fails
+        ASSERT_TRUE(Collect(dialog)); // fails
         EXPECT_EQ(dialog.Control(IDC_BUTTON_COLLECT).EnableHistory(),
                   (std::vector<bool>{false, true, false, true}));
         EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
@@ -273,6 +280,156 @@ TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
     ASSERT_FALSE(g_buttonEnabledAtQuery.empty());
     for (bool enabled : g_buttonEnabledAtQuery) {
         EXPECT_FALSE(enabled);
+    }
+}
+
+// A log file that holds a run up: a pipe, whose opening for reading waits until a writer opens it.
+// The run's thread stops in it right after logging its line, so a test sees the dialog mid-run
+// for as long as it likes, without any timing.
+class HeldFile {
+public:
+    explicit HeldFile(std::string path) : path_(std::move(path)) {
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
+    }
+    // Lets the run go on: opens the pipe for writing, which waits for the run's reader, and closes
+    // it at once, so the run reads an empty file.
+    void Release() const {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << path_;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+private:
+    std::string path_;
+};
+
+class HeldCollectionTest : public CollectCommandTest {
+protected:
+    // Four log files and the held one in the GameGuard folder of Morwyn 1 remaster; the log a
+    // whole run gives and the archive's entries, the held file empty.
+    void SetUp() override {
+        CollectCommandTest::SetUp();
+        folder_ = InstallM1();
+        for (const std::string name : {"a.erl", "b.erl", "c.erl", "d.erl"}) {
+            WriteFile("games/m1/bin32/GameGuard/" + name, "content of " + name);
+        }
+        held_ = std::make_unique<HeldFile>(folder_ + "/held.erl");
+        archive_ = Desktop() + "/MorwynRemaster_x86_erl.zip";
+        expectedLog_ = Concat(
+            Concat({U16("ERL경로 -> " + folder_ + "/*.erl"), u"수집 시작"}, NumberedLines(folder_)),
+            {u"수집 종료", U16(archive_ + " 에 저장되었습니다.")});
+        for (const std::u16string& line : expectedLog_) {
+            if (line.size() > 10 && line.compare(line.size() - 10, 10, u": held.erl") == 0) {
+                heldLine_ = line;
+            }
+        }
+        for (const auto& [name, isFolder] : ListErl(folder_)) {
+            entries_.emplace_back(name, name == "held.erl" ? "" : "content of " + name);
+        }
+    }
+
+    // Clicks Collect and plays the message loop until the held file's line is in the log: the
+    // run is then held up in that file.
+    bool CollectUntilHeld(HeadlessDialog& dialog) {
+        if (!dialog.Click(IDC_BUTTON_COLLECT)) {
+            return false;
+        }
+        return PumpUntil(dialog, [&] {
+            const std::vector<std::u16string> log = Log(dialog);
+            return std::find(log.begin(), log.end(), heldLine_) != log.end();
+        });
+    }
+
+    std::string folder_;
+    std::unique_ptr<HeldFile> held_;
+    std::string archive_;
+    std::vector<std::u16string> expectedLog_;
+    std::u16string heldLine_;
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// The lines come while the run goes on, not all at its end; meanwhile the dialog paints and the
+// commands refuse clicks, and the run ends with the same lines and archive as ever.
+TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
+    ASSERT_FALSE(heldLine_.empty());
+    Run<CKestroDlg>([&](HeadlessDialog& dialog) {
+        ASSERT_TRUE(CollectUntilHeld(dialog));
+        const std::vector<std::u16string> midRun = Log(dialog);
+        ASSERT_LT(midRun.size(), expectedLog_.size());
+        EXPECT_TRUE(std::equal(midRun.begin(), midRun.end(), expectedLog_.begin()));
+        EXPECT_FALSE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
+        EXPECT_FALSE(dialog.Control(IDC_BUTTON_OPEN_FOLDER).IsEnabled());
+        EXPECT_FALSE(dialog.Click(IDC_BUTTON_COLLECT));
+        EXPECT_FALSE(dialog.Click(IDC_BUTTON_OPEN_FOLDER));
+        const std::size_t painted = dialog.PaintRecords().size();
+        dialog.Paint();
+        EXPECT_EQ(dialog.PaintRecords().size(), painted + 1);
+        EXPECT_EQ(Log(dialog), midRun);
+
+        held_->Release();
+        ASSERT_TRUE(WaitForCollection(dialog));
+        EXPECT_EQ(Log(dialog), expectedLog_);
+        EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
+        EXPECT_TRUE(dialog.Control(IDC_BUTTON_OPEN_FOLDER).IsEnabled());
+        EXPECT_EQ(dialog.PostedCount(), 0u);
+    });
+    EXPECT_TRUE(Opened().empty());
+    ExpectArchive(archive_, entries_);
+}
+
+// Tells the test when the dialog is asked to end, before the dialog acts on it.
+std::promise<void>* g_endAsked = nullptr;
+
+class EndReportingDlg : public CKestroDlg {
+protected:
+    void OnOK() override {
+        ReportEnd();
+        CKestroDlg::OnOK();
+    }
+    void OnCancel() override {
+        ReportEnd();
+        CKestroDlg::OnCancel();
+    }
+
+private:
+    void ReportEnd() {
+        if (g_endAsked != nullptr) {
+            std::exchange(g_endAsked, nullptr)->set_value();
+        }
+    }
+};
+
+// The held file is let go only once the dialog has been asked to end, so the run is certainly
+// still going then. The dialog ends after the run, its log whole, its archive whole.
+TEST_F(HeldCollectionTest, EndingTheDialogDuringARunWaitsForTheRunsEnd) {
+    struct Case {
+        const char* how;
+        void (HeadlessDialog::*end)();
+        std::intptr_t result;
+    };
+    const Case cases[] = {{"close box", &HeadlessDialog::Close, gui::kIdCancel},
+                          {"Enter", &HeadlessDialog::PressEnter, gui::kIdOk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        fs::remove(archive_);
+        std::promise<void> endAsked;
+        std::future<void> asked = endAsked.get_future();
+        g_endAsked = &endAsked;
+        std::thread releaser([&] {
+            asked.wait();
+            held_->Release();
+        });
+        Run<EndReportingDlg>([&](HeadlessDialog& dialog) {
+            ASSERT_TRUE(CollectUntilHeld(dialog));
+            (dialog.*c.end)();
+            EXPECT_TRUE(dialog.Ended());
+            EXPECT_EQ(dialog.Result(), c.result);
+            EXPECT_EQ(Log(dialog), expectedLog_);
+        });
+        releaser.join();
+        ExpectArchive(archive_, entries_);
     }
 }
 

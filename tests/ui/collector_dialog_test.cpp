@@ -129,7 +129,7 @@ protected:
         const std::string folder = install + "/" + (x64 ? row.folderX64 : row.folderX86);
         const std::string archive =
             Desktop() + "/" + row.prefix + (x64 ? "_x64_erl.zip" : "_x86_erl.zip");
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+        ASSERT_TRUE(Collect(dialog));
         const std::vector<std::u16string> expected = {
             U16("ERL경로 -> " + folder + "/*.erl"), u"수집 시작", u"  0: game.erl", u"수집 종료",
             U16(archive + " 에 저장되었습니다."),
@@ -210,13 +210,13 @@ TEST_F(CollectorDialogTest, EnglishDialogCollectsTaiwanFromBinGameGuardIntoOneNa
         U16(archive + " saved."),
     };
     Run<CKestroEnDlg>([&](HeadlessDialog& dialog) {
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+        ASSERT_TRUE(Collect(dialog));
         EXPECT_EQ(Log(dialog), expected);
         ExpectArchive(archive, {{"npgl.erl", "Taiwan log"}});
         // Again, after clicking the radio again: the same values, the same archive replaced.
         ASSERT_TRUE(dialog.Click(IDC_RADIO_EMF_TW));
         ASSERT_TRUE(dialog.Click(IDC_BUTTON_OPEN_FOLDER));
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+        ASSERT_TRUE(Collect(dialog));
         EXPECT_EQ(Log(dialog), expected);
     });
     EXPECT_EQ(Opened(), std::vector<std::u16string>{U16(install)});
@@ -230,7 +230,7 @@ TEST_F(CollectorDialogTest, EnglishDialogCollectsTaiwanFromBinGameGuardIntoOneNa
 TEST_F(CollectorDialogTest, BitsRadioAndLogSelectionChangeNothingElse) {
     SetString("Software\\WOW6432Node\\dunmel\\M1RMST_KOR", "BaseDir", MakeFolder("games/m1"));
     Run<CKestroDlg>([&](HeadlessDialog& dialog) {
-        ASSERT_TRUE(dialog.Click(IDC_BUTTON_COLLECT));
+        ASSERT_TRUE(Collect(dialog));
         const std::vector<std::u16string> log = Log(dialog);
         ASSERT_EQ(log.size(), 2u);
         ASSERT_TRUE(dialog.SelectLine(IDC_LIST_LOG, 1));

@@ -1,5 +1,6 @@
 #include "tests/ui/collector_fixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,31 @@ CollectorFixture::ListErl(const std::string& folder) const {
 
 std::vector<std::u16string> CollectorFixture::Log(HeadlessDialog& dialog) {
     return dialog.Control(IDC_LIST_LOG).Lines();
+}
+
+bool CollectorFixture::PumpUntil(HeadlessDialog& dialog, const std::function<bool()>& done) {
+    // A guard against a run that never ends, not a measure of speed.
+    constexpr std::chrono::minutes kSilenceLimit(1);
+    for (;;) {
+        dialog.PumpPosted();
+        if (done()) {
+            return true;
+        }
+        if (!dialog.WaitForPosted(kSilenceLimit)) {
+            ADD_FAILURE() << "nothing was posted to the dialog for a minute";
+            return false;
+        }
+    }
+}
+
+bool CollectorFixture::WaitForCollection(HeadlessDialog& dialog) {
+    return PumpUntil(dialog, [&dialog] {
+        return dialog.Ended() || dialog.Control(IDC_BUTTON_COLLECT).IsEnabled();
+    });
+}
+
+bool CollectorFixture::Collect(HeadlessDialog& dialog) {
+    return dialog.Click(IDC_BUTTON_COLLECT) && WaitForCollection(dialog);
 }
 
 // Reads the archive back with the tests' own reader, so that a wrong archive fails the test that

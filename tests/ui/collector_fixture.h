@@ -47,6 +47,15 @@ protected:
         dialog.DoModal();
     }
     static std::vector<std::u16string> Log(HeadlessDialog& dialog);
+
+    // --- The message loop, which a headless dialog runs only when the test runs it.
+    // Hands the dialog its posted messages as they come until `done` holds (asked first, and
+    // after each batch); fails the test when nothing is posted for a minute.
+    static bool PumpUntil(HeadlessDialog& dialog, const std::function<bool()>& done);
+    // Until the collection in progress has ended, which gives the Collect button back.
+    static bool WaitForCollection(HeadlessDialog& dialog);
+    // Clicks Collect and waits for the end of its collection; false when the click was refused.
+    static bool Collect(HeadlessDialog& dialog);
     gui::headless::HeadlessDialogBackend& Backend() { return backend_; }
     const std::vector<std::u16string>& Opened() const { return opened_; }
 

@@ -219,6 +219,48 @@ void Click(HWND dialog, int id) {
     Send(::GetDlgItem(dialog, id), BM_CLICK);
 }
 
+// Clicks Collect and watches the run until it ends. BM_CLICK returns once the run has started on
+// its own thread; until the run ends, Collect and Open game folder are disabled, the dialog answers
+// messages, and the log grows. Prints what it saw under `when`.
+void CollectAndWatch(HWND dialog, const std::string& when) {
+    HWND collect = ::GetDlgItem(dialog, IDC_BUTTON_COLLECT);
+    HWND open = ::GetDlgItem(dialog, IDC_BUTTON_OPEN_FOLDER);
+    HWND list = ::GetDlgItem(dialog, IDC_LIST_LOG);
+    Click(dialog, IDC_BUTTON_COLLECT);
+    const bool collectDisabled = !::IsWindowEnabled(collect);
+    const bool openDisabled = !::IsWindowEnabled(open);
+    int answered = 0;
+    int unanswered = 0;
+    std::string counts; // the log's line counts seen during the run, each once
+    LRESULT lastCount = -1;
+    bool ended = false;
+    for (DWORD waited = 0; waited < kWaitMilliseconds * 5; waited += 20) {
+        if (::IsWindowEnabled(collect)) {
+            ended = true;
+            break;
+        }
+        DWORD_PTR count = 0;
+        if (::SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kMessageTimeout, &count) !=
+            0) {
+            ++answered;
+            if (static_cast<LRESULT>(count) != lastCount) {
+                lastCount = static_cast<LRESULT>(count);
+                counts += (counts.empty() ? "" : " ") + std::to_string(lastCount);
+            }
+        } else {
+            ++unanswered;
+        }
+        ::Sleep(20);
+    }
+    Print(when + ".click.collect", collectDisabled ? "disabled" : "enabled");
+    Print(when + ".click.open", openDisabled ? "disabled" : "enabled");
+    Print(when + ".run.answered", std::to_string(answered));
+    Print(when + ".run.unanswered", std::to_string(unanswered));
+    Print(when + ".run.counts", counts);
+    Print(when + ".run.ended", ended ? "yes" : "no");
+    Print(when + ".end.open", ::IsWindowEnabled(open) ? "enabled" : "disabled");
+}
+
 void WaitForScreenshot(const std::wstring& handshake) {
     const std::wstring ready = handshake + L"\\ready";
     const std::wstring go = handshake + L"\\go";
@@ -248,7 +290,7 @@ void RunKorean(HWND dialog) {
     PrintLog(dialog, "open");
     Click(dialog, IDC_RADIO_M1);
     Click(dialog, IDC_RADIO_X64);
-    Click(dialog, IDC_BUTTON_COLLECT);
+    CollectAndWatch(dialog, "collect");
     PrintState(dialog, "collected",
                {IDC_RADIO_M1, IDC_RADIO_X86, IDC_RADIO_X64, IDC_BUTTON_COLLECT});
     PrintLog(dialog, "collect");
@@ -256,7 +298,7 @@ void RunKorean(HWND dialog) {
 
 void RunEnglish(HWND dialog) {
     PrintState(dialog, "start", {IDC_RADIO_EMF_TW});
-    Click(dialog, IDC_BUTTON_COLLECT);
+    CollectAndWatch(dialog, "collect");
     PrintState(dialog, "collected", {IDC_RADIO_EMF_TW, IDC_BUTTON_COLLECT});
     PrintLog(dialog, "collect");
 }

@@ -29,6 +29,7 @@ WORK = os.path.join(BINARY, "tests", "ui", "wine-dialogs")
 PREFIX = os.environ["KESTRO_WINEPREFIX"]
 SCREENSHOTS = os.path.join(BINARY, "tests", "ui", "screenshots")
 TIMEOUT = 300
+MANY_FILES = 1500
 
 KOREAN_HINT = ("바탕화면에 저장된 게임가드 ERL 파일을 수집 하신 후 저장된 파일을 1:1 문의를 통해 "
                "등록 부탁드립니다. ")
@@ -131,7 +132,11 @@ class WineDialogsTest(unittest.TestCase):
         self.assertEqual(seen["exit"] != ["still running"], True)
 
     def check_collection(self, seen, lines, folder, archive_name, saved_format):
-        """The collection's log, the numbering and the archive read back."""
+        """The collection's log, the numbering and the archive read back; the dialog answered
+        while the run went on, and gave the commands back at its end."""
+        self.assertEqual(seen["collect.run.ended"], ["yes"])
+        self.assertEqual(seen["collect.run.unanswered"], ["0"])
+        self.assertEqual(seen["collect.end.open"], ["enabled"])
         log = seen["collect.line"]
         self.assertEqual(seen["collect.count"], [str(len(log))])
         pattern = windows_path(folder) + "\\*.erl"
@@ -180,7 +185,12 @@ class WineDialogsTest(unittest.TestCase):
     def test_english_dialog(self):
         install = os.path.join(WORK, "games", "tw")
         folder = os.path.join(install, "bin", "GameGuard")
-        self.make_files(folder, {"npgl.erl": b"Taiwan log\r\n" * 30, "npsc.erl": b"x" * 5000})
+        # Enough files that the run outlasts the click by far: the dialog is seen mid-run.
+        files = {"npgl.erl": b"Taiwan log\r\n" * 30, "npsc.erl": b"x" * 5000}
+        for i in range(MANY_FILES):
+            text = (f"line {i}\r\n" * (i % 97 + 1)).encode()
+            files[f"npgm{i:04}.erl"] = text + bytes(range(256))
+        self.make_files(folder, files)
         self.set_base_dirs({"Software\\Tesquall\\TWEMF22": install})
         seen = self.drive("english", "en_US.UTF-8")
         self.check_controls(seen, 129, 6, "no")
@@ -191,6 +201,14 @@ class WineDialogsTest(unittest.TestCase):
         self.check_collection(seen, {"path": "ERL -> %s", "start": "Start collection...",
                                      "end": "End collection."},
                               folder, "EMF_TW_erl.zip", "%s saved.")
+        # The click came back while the run went on, with the commands disabled, and meanwhile
+        # the dialog answered with a log that was growing: part of the lines, not all at the end.
+        self.assertEqual(seen["collect.click.collect"], ["disabled"])
+        self.assertEqual(seen["collect.click.open"], ["disabled"])
+        self.assertGreater(int(seen["collect.run.answered"][0]), 0)
+        counts = [int(c) for c in seen["collect.run.counts"][0].split()]
+        final = len(seen["collect.line"])
+        self.assertTrue(any(0 < c < final for c in counts), f"counts {counts} of {final}")
 
 
 if __name__ == "__main__":
