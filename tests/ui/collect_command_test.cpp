@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +282,29 @@ TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
     for (bool enabled : g_buttonEnabledAtQuery) {
         EXPECT_FALSE(enabled);
     }
+}
+
+// Anything outside the family is no collection failure to log: it leaves the run's thread and
+// comes out of the dialog, as it did when the run was on the dialog's thread.
+platform::RegistryResult FailingQuery(platform::RegistryHandle /*key*/,
+                                      const std::u16string& /*valueName*/, uint32_t* /*type*/,
+                                      uint8_t* /*data*/, uint32_t* /*size*/) {
+    throw std::runtime_error("query failed");
+}
+
+TEST_F(CollectCommandTest, AFailureOutsideTheFamilyComesOutOfTheDialog) {
+    InstallM1();
+    platform::RegistryBackend failing = platform::SystemRegistry();
+    failing.queryValue = &FailingQuery;
+    const platform::RegistryBackend* previous = platform::SetRegistryBackend(&failing);
+    bool clicked = false;
+    EXPECT_THROW(Run<CKestroDlg>([&](HeadlessDialog& dialog) {
+                     clicked = dialog.Click(IDC_BUTTON_COLLECT);
+                     WaitForCollection(dialog);
+                 }),
+                 std::runtime_error);
+    platform::SetRegistryBackend(previous);
+    EXPECT_TRUE(clicked);
 }
 
 // A log file that holds a run up: a pipe, whose opening for reading waits until a writer opens it.
