@@ -374,8 +374,9 @@ protected:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
-// The lines come while the run goes on, not all at its end; meanwhile the dialog paints and the
-// commands refuse clicks, and the run ends with the same lines and archive as ever.
+// The lines come while the run goes on, not all at its end; meanwhile the dialog paints, the
+// commands refuse clicks and the radios still work, and the run ends with the same lines and
+// archive as ever.
 TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
     ASSERT_FALSE(heldLine_.empty());
     Run<CKestroDlg>([&](HeadlessDialog& dialog) {
@@ -391,6 +392,9 @@ TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
         dialog.Paint();
         EXPECT_EQ(dialog.PaintRecords().size(), painted + 1);
         EXPECT_EQ(Log(dialog), midRun);
+        // The run was asked for before: another game and client now change nothing of it.
+        ASSERT_TRUE(dialog.Click(IDC_RADIO_M2M));
+        EXPECT_TRUE(dialog.Control(IDC_RADIO_X64).IsChecked());
 
         held_->Release();
         ASSERT_TRUE(WaitForCollection(dialog));
