@@ -150,8 +150,10 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
         WriteEntry(name, method, source_, [this](ArchiveEntry& entry, std::uint32_t* count) {
             const bool written = entry.method == kMethodStored ? WriteStoredData(count)
                                                                : WriteCompressedData(entry, count);
+            CloseEntrySource(source_);
             return DataEnd{written, source_.readFailed, source_.systemError};
         });
+    // Also closes a source whose entry failed before its data.
     CloseEntrySource(source_);
     return result;
 }
