@@ -20,17 +20,26 @@ void EntryJob::PublishOpened(ArchiveResult result) {
     std::lock_guard<std::mutex> lock(mutex_);
     openKnown_ = true;
     openResult_ = result;
-    // A source that did not open has no data to come.
+    // A source that did not open has no data to come. One that opened is of no use to the
+    // writer yet: it is not woken for it.
     finished_ = result != ArchiveOk;
-    changed_.notify_all();
+    if (finished_) {
+        changed_.notify_all();
+    }
 }
 
 bool EntryJob::Push(const std::uint8_t* bytes, std::uint32_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
     // One piece may always wait, however large: the writer needs it to go on.
-    changed_.wait(lock, [&] {
+    const auto room = [&] {
         return abandoned_ || waitingBytes_ == 0 || waitingBytes_ + count <= kJobOutputLimit;
-    });
+    };
+    if (!room()) {
+        pushWaiting_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, room);
+        pushWaiting_ = false;
+    }
     if (abandoned_) {
         return false;
     }
@@ -39,7 +48,9 @@ bool EntryJob::Push(const std::uint8_t* bytes, std::uint32_t count) {
         {std::vector<std::uint8_t>(bytes, bytes + count), source_.readFailed, source_.systemError});
     waitingBytes_ += count;
     held_.Add(count);
-    changed_.notify_all();
+    if (writerStreaming_) {
+        changed_.notify_all();
+    }
     return true;
 }
 
@@ -68,7 +79,10 @@ bool EntryJob::Abandoned() const {
 
 ArchiveResult EntryJob::WaitOpened() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return openKnown_; });
+    // Waking the writer costs a switch of threads: it waits until the whole entry is ready, or
+    // until the reading side waits for it, so that a small entry wakes it once.
+    changed_.wait(lock, [&] { return finished_ || pushWaiting_; });
+    writerStreaming_ = true;
     return openResult_;
 }
 
@@ -83,7 +97,9 @@ bool EntryJob::NextPiece(EntryPiece* piece) {
     current_ = std::move(pieces_.front());
     pieces_.pop_front();
     waitingBytes_ -= current_.bytes.size();
-    changed_.notify_all();
+    if (pushWaiting_) {
+        changed_.notify_all();
+    }
     piece->bytes = current_.bytes.data();
     piece->count = static_cast<std::uint32_t>(current_.bytes.size());
     piece->readFailedBefore = current_.readFailedBefore;

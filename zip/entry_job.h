@@ -90,6 +90,8 @@ private:
     std::size_t waitingBytes_ = 0;
     bool finished_ = false;
     bool abandoned_ = false;
+    bool pushWaiting_ = false;     // the reading side waits for room
+    bool writerStreaming_ = false; // the writer takes pieces as they come
     CompressionOutcome outcome_;
     Piece current_; // the piece the writer holds
 };

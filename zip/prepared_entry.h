@@ -29,8 +29,9 @@ class PreparedEntry {
 public:
     virtual ~PreparedEntry() = default;
 
-    // Waits until the source was opened: ArchiveOk, after which Source() holds its size,
-    // attributes and times, or ArchiveFileError, after which Source() holds the system's reason.
+    // Waits until the source was opened (and possibly longer, until data is ready): ArchiveOk,
+    // after which Source() holds its size, attributes and times, or ArchiveFileError, after which
+    // Source() holds the system's reason.
     virtual ArchiveResult WaitOpened() = 0;
     virtual const EntrySource& Source() const = 0;
     // Waits for the next piece of the entry's data, compressed or stored as its name says.
