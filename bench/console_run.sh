@@ -106,8 +106,10 @@ printf "archive sizes: 2,000 files %s bytes (kdeflate %s), one file %s bytes (kd
 fi
 
 # Against the peers: bsdtar and Python's zipfile at level 8 on the same files, the console run
-# on every core and confined to one (taskset), on the 5 MiB log of the benchmark corpus and on
-# the 2,000 small logs. Runs are interleaved; medians of wall time, highest peak RSS.
+# on every core, confined to one core (taskset) and on one thread (KESTRO_THREADS=1: each entry
+# compressed in turn by the thread that writes the archive), on the 5 MiB log of the benchmark
+# corpus and on the 2,000 small logs. Runs are interleaved; medians of wall time, highest peak
+# RSS.
 python3 - "$work" "$here" <<'PYEOF'
 import os, sys
 sys.path.insert(0, sys.argv[2])
@@ -125,9 +127,11 @@ peer_table() {
     local -a cmds=(
         "$kestro -game:EMF_USA -basedir:$base -out:$work/peer-kestro.zip"
         "taskset -c 0 $kestro -game:EMF_USA -basedir:$base -out:$work/peer-kestro1.zip"
+        "env KESTRO_THREADS=1 $kestro -game:EMF_USA -basedir:$base -out:$work/peer-kestro-t1.zip"
         "bsdtar -cf $work/peer-bsdtar.zip --format zip --options zip:compression=deflate,zip:compression-level=8 -C $folder ."
         "python3 $here/zipfile_peer.py $folder $work/peer-python.zip")
-    local -a labels=("kestro, all cores" "kestro, one core" "bsdtar level 8" "Python zipfile level 8")
+    local -a labels=("kestro, all cores" "kestro, one core" "kestro, one thread" "bsdtar level 8"
+                     "Python zipfile level 8")
     : >"$work/peer.txt"
     for c in "${cmds[@]}"; do rm -f "$work"/peer-*.zip; eval "$c" >/dev/null; done  # warm-up
     for _ in $(seq "$runs"); do
@@ -141,7 +145,7 @@ peer_table() {
         awk -v i="$i" '$1 == i {print $3, $4}' "$work/peer.txt" | sort -n | awk -v r="$runs" \
             '{w[NR]=$1; if ($2 > m) m=$2} END {print w[int((r+1)/2)], m}' >"$work/peer.$i"
     done
-    read -r bw _ <"$work/peer.2"
+    read -r bw _ <"$work/peer.3"
     for i in "${!cmds[@]}"; do
         read -r w m <"$work/peer.$i"
         awk -v n="$name" -v l="${labels[$i]}" -v w="$w" -v m="$m" -v b="$bw" \

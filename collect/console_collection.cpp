@@ -23,6 +23,7 @@
 #include "registry/registry_key.h"
 #include "zip/archive.h"
 #include "zip/entry_name.h"
+#include "zip/parallel_entries.h"
 
 namespace {
 
@@ -90,11 +91,23 @@ struct Collection {
     std::u16string failedPath; // the source whose entry failed
 };
 
-// Adds every file the search returns, in its order, under its bare name. Stops at the first
-// file that cannot be added.
+// Adds every file the search returns, in its order, under its bare name, several compressed at
+// once. Stops at the first file that cannot be added; no file after it reaches the archive.
 Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
                       zip::ArchiveHandle* archive) {
     Collection collection;
+    zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::Stop);
+    // Told in the search's order, once each entry was written or failed.
+    auto outcomeOf = [&collection](std::u16string path) {
+        return [&collection, path = std::move(path)](zip::ArchiveResult result) {
+            if (result == zip::ArchiveOk) {
+                ++collection.added;
+            } else {
+                collection.result = result;
+                collection.failedPath = path;
+            }
+        };
+    };
     do {
         const platform::FolderEntry& match = search.Current();
         if ((match.attributes & platform::kFileAttributeDirectory) != 0) {
@@ -104,18 +117,16 @@ Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
         platform::CopyBounded(source, folder);
         if (!platform::AppendFoundName(source, match.name.c_str())) {
             // No path names this file: it cannot be opened, and no other file may stand in.
-            collection.result = zip::ArchiveFileError;
-            collection.failedPath = std::u16string(folder) + u"/" + match.name;
-            return collection;
+            entries.Refuse(zip::ArchiveFileError,
+                           outcomeOf(std::u16string(folder) + u"/" + match.name));
+            break;
         }
-        collection.result = zip::AddArchiveEntry(
-            archive, zip::EntryNameOf(platform::ArchiveNameOfFoundName(match.name)), source);
-        if (collection.result != zip::ArchiveOk) {
-            collection.failedPath = source;
-            return collection;
+        if (!entries.Add(zip::EntryNameOf(platform::ArchiveNameOfFoundName(match.name)), source,
+                         outcomeOf(source))) {
+            break;
         }
-        ++collection.added;
     } while (search.Next());
+    entries.Finish();
     return collection;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/collector_log.h"
 #include "zip/archive.h"
 #include "zip/entry_name.h"
+#include "zip/parallel_entries.h"
 
 namespace ui {
 namespace {
@@ -40,9 +41,12 @@ std::u16string JoinForLog(const std::u16string& folder, const std::u16string& na
 }
 
 // The numbered lines: one per file the search lists, in its order; folders get neither a line
-// nor a number. A file that cannot be added is logged and the run goes on.
+// nor a number. Several files are compressed at once, and each file's lines are logged once it
+// was added or failed, so the log reads as if they were added one after the other. A file that
+// cannot be added is logged and the run goes on.
 void AddFiles(LogSink& log, platform::FolderSearch& search, const char16_t* folder,
               zip::ArchiveHandle* archive, const CollectorTexts& texts) {
+    zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::GoOn);
     int counter = 0;
     for (bool more = true; more; more = search.Next()) {
         const platform::FolderEntry& entry = search.Current();
@@ -52,15 +56,22 @@ void AddFiles(LogSink& log, platform::FolderSearch& search, const char16_t* fold
         char16_t filePath[platform::kMaxPath];
         platform::CopyBounded(filePath, folder);
         const bool named = platform::AppendFoundName(filePath, entry.name.c_str());
-        LogFormatted(log, texts.fileLine, {counter, entry.name});
+        auto logFile = [&log, &texts, number = counter, name = entry.name](zip::ArchiveResult r) {
+            LogFormatted(log, texts.fileLine, {number, name});
+            if (r != zip::ArchiveOk) {
+                AddLogLine(log, texts.addFailedLine);
+            }
+        };
         ++counter;
         // A file no path can name fails; nothing else may be read in its place.
-        if (!named || zip::AddArchiveEntry(
-                          archive, zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)),
-                          filePath) != zip::ArchiveOk) {
-            AddLogLine(log, texts.addFailedLine);
+        if (!named) {
+            entries.Refuse(zip::ArchiveFileError, logFile);
+            continue;
         }
+        entries.Add(zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)), filePath,
+                    logFile);
     }
+    entries.Finish();
 }
 
 void Collect(LogSink& log, const CollectRequest& request, const CollectorTexts& texts) {

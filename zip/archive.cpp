@@ -23,10 +23,8 @@ ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& fil
     return handle;
 }
 
-namespace {
-
 // What a handle operation must refuse before it touches the writer behind the handle.
-ArchiveResult CheckHandle(const ArchiveHandle* handle) {
+ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle) {
     if (handle == nullptr) {
         return ArchiveBadArgument;
     }
@@ -39,23 +37,30 @@ ArchiveResult CheckHandle(const ArchiveHandle* handle) {
     return ArchiveOk;
 }
 
-} // namespace
-
 ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
                               std::u16string_view sourcePath) {
-    const ArchiveResult usable = CheckHandle(handle);
+    const ArchiveResult usable = CheckArchiveHandle(handle);
     if (usable != ArchiveOk) {
         return usable;
     }
     return handle->writer->Add(sourcePath, entryName);
 }
 
+ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+                                      PreparedEntry& prepared) {
+    const ArchiveResult usable = CheckArchiveHandle(handle);
+    if (usable != ArchiveOk) {
+        return usable;
+    }
+    return handle->writer->AddPrepared(entryName, prepared);
+}
+
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {
-    return CheckHandle(handle) == ArchiveOk ? handle->writer->systemError() : 0;
+    return CheckArchiveHandle(handle) == ArchiveOk ? handle->writer->systemError() : 0;
 }
 
 ArchiveResult CloseArchive(ArchiveHandle* handle) {
-    const ArchiveResult usable = CheckHandle(handle);
+    const ArchiveResult usable = CheckArchiveHandle(handle);
     if (usable != ArchiveOk) {
         return usable;
     }

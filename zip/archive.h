@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
+#include "zip/prepared_entry.h"
 
 namespace zip {
 
@@ -30,6 +31,14 @@ ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& fil
 // archive stays valid without the entry), ArchiveBadArgument, ArchiveWrongHandle, ArchiveClosed.
 ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
                               std::u16string_view sourcePath);
+
+// AddArchiveEntry for an entry whose source another thread opens and reads (ParallelEntries):
+// the same checks, the same result and the same bytes in the archive.
+ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+                                      PreparedEntry& prepared);
+
+// ArchiveOk for a handle the operations here accept, else what they return for it.
+ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle);
 
 // The system's reason (errno, GetLastError) for the handle's last failure; 0 when there was none
 // or the handle is unusable.

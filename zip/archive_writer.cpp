@@ -96,7 +96,8 @@ std::uint32_t ArchiveWriter::WriteBytes(const void* bytes, std::uint32_t count) 
     return put;
 }
 
-ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method) const {
+ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method,
+                                      const EntrySource& source) const {
     ArchiveEntry entry;
     entry.flags = kFlagSizesPending;
     // A name beyond ASCII is marked as UTF-8, or readers would show it in an old code page.
@@ -104,29 +105,39 @@ ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method) co
         entry.flags |= kFlagUtf8Name;
     }
     entry.method = method;
-    entry.dosDateTime = source_.dosDateTime;
-    entry.compressedSize = method == kMethodStored ? source_.expectedSize : 0;
-    entry.uncompressedSize = source_.expectedSize;
+    entry.dosDateTime = source.dosDateTime;
+    entry.compressedSize = method == kMethodStored ? source.expectedSize : 0;
+    entry.uncompressedSize = source.expectedSize;
     entry.name = std::move(name);
-    entry.modifyTime = source_.modifyTime;
-    entry.accessTime = source_.accessTime;
-    entry.createTime = source_.createTime;
-    entry.externalAttributes = source_.attributes;
+    entry.modifyTime = source.modifyTime;
+    entry.accessTime = source.accessTime;
+    entry.createTime = source.createTime;
+    entry.externalAttributes = source.attributes;
     entry.localHeaderOffset = written_;
     return entry;
 }
 
-ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+// What every entry must pass before its source is opened: refused here, nothing of the entry
+// touches any file.
+ArchiveResult ArchiveWriter::Admit(std::u16string_view entryName, std::u16string* name) const {
     if (closed_) {
         return ArchiveClosed;
     }
-    const std::u16string name = ArchiveNameOf(entryName);
-    if (name.empty()) {
+    *name = ArchiveNameOf(entryName);
+    if (name->empty()) {
         return ArchiveBadArgument;
     }
-    // Refused before the source is opened: nothing of the entry touches any file.
     if (entries_.size() >= limits_.maxEntries) {
         return ArchiveWriteError;
+    }
+    return ArchiveOk;
+}
+
+ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+    std::u16string name;
+    const ArchiveResult admitted = Admit(entryName, &name);
+    if (admitted != ArchiveOk) {
+        return admitted;
     }
     const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
     compressedSize_ = 0;
@@ -135,7 +146,42 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
         systemError_ = source_.systemError;
         return opened;
     }
-    ArchiveEntry entry = MakeEntry(Utf8Name(name), method);
+    const ArchiveResult result =
+        WriteEntry(name, method, source_, [this](ArchiveEntry& entry, std::uint32_t* count) {
+            const bool written = entry.method == kMethodStored ? WriteStoredData(count)
+                                                               : WriteCompressedData(entry, count);
+            CloseEntrySource(source_);
+            return DataEnd{written, source_.readFailed, source_.systemError};
+        });
+    // Also closes a source whose entry failed before its data.
+    CloseEntrySource(source_);
+    return result;
+}
+
+ArchiveResult ArchiveWriter::AddPrepared(std::u16string_view entryName, PreparedEntry& prepared) {
+    std::u16string name;
+    const ArchiveResult admitted = Admit(entryName, &name);
+    if (admitted != ArchiveOk) {
+        return admitted;
+    }
+    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
+    compressedSize_ = 0;
+    const ArchiveResult opened = prepared.WaitOpened();
+    if (opened != ArchiveOk) {
+        systemError_ = prepared.Source().systemError;
+        return opened;
+    }
+    return WriteEntry(name, method, prepared.Source(),
+                      [this, &prepared](ArchiveEntry& entry, std::uint32_t* count) {
+                          return WritePreparedData(prepared, entry, count);
+                      });
+}
+
+// The source is open; its data comes from `writeData`, after which, when the data was written
+// whole, its CRC-32 and byte count are final.
+ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, std::uint16_t method,
+                                        const EntrySource& source, const DataStep& writeData) {
+    ArchiveEntry entry = MakeEntry(Utf8Name(name), method, source);
     const std::uint32_t entryStart = written_;
     // Room is kept for the entry's central header and the end record as well: an entry that is
     // recorded must never keep the archive from being finished.
@@ -144,36 +190,32 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     const std::uint64_t closing =
         directorySize_ + RecordSize(entry, kCentralHeaderSize, kCentralExtraSize) + kEndRecordSize;
     if (dataStart + closing > limits_.maxArchiveSize) {
-        CloseEntrySource(source_);
         return FailEntry(entryStart);
     }
     dataRoom_ = limits_.maxArchiveSize - dataStart - closing;
     if (!WriteLocalHeader(entry)) {
-        CloseEntrySource(source_);
         return FailEntry(entryStart);
     }
     written_ += RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
 
     std::uint32_t dataBytes = 0;
-    const bool dataWritten = method == kMethodStored ? WriteStoredData(&dataBytes)
-                                                     : WriteCompressedData(entry, &dataBytes);
-    CloseEntrySource(source_);
+    const DataEnd data = writeData(entry, &dataBytes);
     // End of file is the only normal end of a source: data cut short by a failed read would be
     // recorded as if it were the whole file.
-    if (source_.readFailed) {
-        systemError_ = source_.systemError;
+    if (data.readFailed) {
+        systemError_ = data.readSystemError;
         return FailEntry(entryStart, ArchiveFileError);
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
-    if (!dataWritten || source_.bytesRead > limits_.maxSourceSize) {
+    if (!data.written || source.bytesRead > limits_.maxSourceSize) {
         return FailEntry(entryStart);
     }
     written_ += dataBytes;
     compressedSize_ = dataBytes;
 
-    entry.crc = source_.crc;
+    entry.crc = source.crc;
     entry.compressedSize = dataBytes;
-    entry.uncompressedSize = static_cast<std::uint32_t>(source_.bytesRead);
+    entry.uncompressedSize = static_cast<std::uint32_t>(source.bytesRead);
     entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
     if (!RewriteLocalHeader(entry)) {
         return FailEntry(entryStart);
@@ -232,6 +274,32 @@ bool ArchiveWriter::WriteCompressedData(ArchiveEntry& entry, std::uint32_t* coun
     *count = flushedBytes_;
     // The stream's own count must match what reached the file, or the headers would lie.
     return result.error == deflate::Error::none && !flushFailed_ && result.size == flushedBytes_;
+}
+
+// The same checks and write calls, in the same order, as the writer's own stored copy and
+// compressor output. Had a piece not reached the file, the writer reading for itself would have
+// read nothing after it: a read failure counts only when it came before that piece.
+ArchiveWriter::DataEnd ArchiveWriter::WritePreparedData(PreparedEntry& prepared,
+                                                        ArchiveEntry& entry, std::uint32_t* count) {
+    if (entry.method != kMethodStored) {
+        entry.flags |= DeflateOptionFlags(kCompressionLevel);
+    }
+    EntryPiece piece;
+    while (prepared.NextPiece(&piece)) {
+        // Data past the entry's room fails the entry as a short write does, with nothing written.
+        const bool fits = *count + std::uint64_t{piece.count} <= dataRoom_;
+        const std::uint32_t put = fits ? WriteBytes(piece.bytes, piece.count) : 0;
+        *count += put;
+        if (put < piece.count) {
+            return {false, piece.readFailedBefore, piece.readSystemError};
+        }
+    }
+    const EntrySource& source = prepared.Source();
+    if (entry.method == kMethodStored) {
+        return {true, source.readFailed, source.systemError};
+    }
+    const CompressionOutcome outcome = prepared.Outcome();
+    return {outcome.ok && outcome.streamSize == *count, source.readFailed, source.systemError};
 }
 
 std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* bytes,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "zip/archive_result.h"
 #include "zip/deflate/deflate.h"
 #include "zip/entry_source.h"
+#include "zip/prepared_entry.h"
 
 namespace zip {
 
@@ -56,6 +58,9 @@ public:
     // Adds the file at `sourcePath` as an entry called `entryName`. ArchiveFileError when the
     // source cannot be opened or a read of it fails (the entry is then rolled back).
     ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
+    // Adds an entry whose source another thread opens and reads: the same checks, result, system
+    // reason and write calls as Add for that source.
+    ArchiveResult AddPrepared(std::u16string_view entryName, PreparedEntry& prepared);
     // Writes the central directory and the end record (once) and closes the file.
     // ArchiveOk, or ArchiveWriteError when the archive's end did not reach the disk.
     ArchiveResult Close();
@@ -69,6 +74,7 @@ public:
                                          std::uint32_t* count);
 
     std::uint32_t written() const { return written_; }
+    platform::FileSystem& files() const { return files_; }
     // The system's reason for the last failure (errno, GetLastError), 0 when it gave none.
     std::uint32_t systemError() const { return systemError_; }
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
@@ -79,13 +85,27 @@ private:
     friend std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer,
                                          std::uint32_t count);
 
-    ArchiveEntry MakeEntry(std::string name, std::uint16_t method) const;
+    // How writing an entry's data ended: whether all of it reached the file, and whether the
+    // data had ended early on a failed read.
+    struct DataEnd {
+        bool written;
+        bool readFailed;
+        std::uint32_t readSystemError;
+    };
+    // Writes the entry's data and adds its byte count to `*count`.
+    using DataStep = std::function<DataEnd(ArchiveEntry& entry, std::uint32_t* count)>;
+
+    ArchiveResult Admit(std::u16string_view entryName, std::u16string* name) const;
+    ArchiveResult WriteEntry(const std::u16string& name, std::uint16_t method,
+                             const EntrySource& source, const DataStep& writeData);
+    ArchiveEntry MakeEntry(std::string name, std::uint16_t method, const EntrySource& source) const;
     bool WriteRecord(const std::vector<std::uint8_t>& record);
     bool WriteLocalHeader(const ArchiveEntry& entry);
     bool WriteCentralHeader(const ArchiveEntry& entry);
     bool WriteEndRecord(std::uint32_t entryCount, std::uint32_t size, std::uint32_t offset);
     bool WriteStoredData(std::uint32_t* count);
     bool WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count);
+    DataEnd WritePreparedData(PreparedEntry& prepared, ArchiveEntry& entry, std::uint32_t* count);
     bool RewriteLocalHeader(const ArchiveEntry& entry);
     ArchiveResult FailEntry(std::uint32_t entryStart, ArchiveResult result = ArchiveWriteError);
 

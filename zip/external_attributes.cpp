@@ -37,12 +37,16 @@ bool PassesExecuteTest(platform::File& file, std::uint32_t size) {
     if (size <= 40) {
         return false;
     }
-    const std::uint32_t magic = ReadValueAt(file, 0, 2);
-    const std::uint32_t p = ReadValueAt(file, kHeaderOffsetField, 4);
     // The first value is compared with 0x54AD, not with the "MZ" of an executable (0x5A4D), so
     // an executable does not pass. The test stays as it is because its result is part of every
-    // entry's external attributes: archives of the same files stay byte for byte the same.
-    if (magic != 0x54AD || static_cast<std::uint64_t>(p) + 52 >= size) {
+    // entry's external attributes: archives of the same files stay byte for byte the same. A log
+    // fails at its first value; the header offset, read only when it passes, would not change
+    // the answer, and every read saved counts in a collection of thousands of logs.
+    if (ReadValueAt(file, 0, 2) != 0x54AD) {
+        return false;
+    }
+    const std::uint32_t p = ReadValueAt(file, kHeaderOffsetField, 4);
+    if (static_cast<std::uint64_t>(p) + 52 >= size) {
         return false;
     }
     const std::uint32_t signature = ReadValueAt(file, p, 4);

@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -96,7 +97,8 @@ class ConsoleRun(unittest.TestCase):
         pairs = [(name, value) for name, value in options.items()
                  if name in ("game", "basedir", "out") and value is not None]
         limit = options.get("file_size_limit")
-        return BUILD.run(pairs, cwd or self.work, file_size_limit=limit)
+        return BUILD.run(pairs, cwd or self.work, file_size_limit=limit,
+                         environment=options.get("environment"))
 
     def assertExit(self, actual, code):
         self.assertEqual(actual, BUILD.expected_code(code), f"expected exit code {code}")
@@ -421,6 +423,78 @@ class ConsoleRun(unittest.TestCase):
                                 file_size_limit=whole)
         self.assertExit(code, 0)
         zip_readers.check_archive(out, [(name, files[name]) for name in order])
+
+    # --- several threads ----------------------------------------------------------------------
+
+    def make_collection(self):
+        """Logs of every kind a collection meets: many small ones, empty ones, a few beyond what
+        one entry may hold back while it waits, and one that hardly compresses."""
+        files = {}
+        for i in range(48):
+            size = 0 if i % 11 == 5 else (700 * 1024 + 97 * i if i % 16 == 3 else 200 + 613 * i)
+            name = f"log{i:02d}.erl"
+            files[name] = log_bytes(i + 7, size)
+        files["noise.erl"] = bytes((i * i * 131 + i // 7) % 251 for i in range(90000))
+        for name, data in files.items():
+            write(os.path.join(self.guard, name), data)
+        # Read access after the last write and within the day: reading the files moves neither
+        # time, so every run records the same times.
+        now = time.time()
+        for name in files:
+            os.utime(os.path.join(self.guard, name), (now, now - 3600))
+        return files
+
+    def run_threads(self, out, threads, **options):
+        code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
+                                environment={"KESTRO_THREADS": threads}, **options)
+        with open(out, "rb") as f:
+            return code, BUILD.last_stderr, f.read()
+
+    def test_every_thread_count_writes_the_one_thread_archive_and_ends_the_same_way(self):
+        files = self.make_collection()
+        out = os.path.join(self.root, "threads.zip")
+        order = self.first_run_order(out)
+        self.assertEqual(sorted(order), sorted(files))
+        failing = order[len(order) // 2]
+        cases = {"all added": contextlib.nullcontext}
+        if isinstance(BUILD, WineBuild):
+            cases["a source held open"] = lambda: BUILD.held_open(
+                os.path.join(self.guard, failing))
+        else:
+            def leads_nowhere():
+                os.remove(os.path.join(self.guard, failing))
+                os.symlink("nowhere", os.path.join(self.guard, failing))
+                return contextlib.nullcontext()
+            cases["a source that leads nowhere"] = leads_nowhere
+        for case, make_fault in cases.items():
+            with self.subTest(case=case), make_fault():
+                serial = self.run_threads(out, "1")
+                for threads in ("2", "3", "8"):
+                    parallel = self.run_threads(out, threads)
+                    self.assertEqual(parallel[0], serial[0], f"{threads} threads: exit code")
+                    self.assertEqual(parallel[1], serial[1], f"{threads} threads: console line")
+                    self.assertTrue(parallel[2] == serial[2], f"{threads} threads: archive bytes")
+        self.assertExit(serial[0], 3004)
+        self.assertIn(failing, serial[1])
+        before = order[:order.index(failing)]
+        zip_readers.check_archive(out, [(name, files[name]) for name in before])
+
+    def test_a_write_failure_ends_every_thread_count_as_one_thread(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("a file size limit would also bind the Wine server")
+        self.make_collection()
+        out = os.path.join(self.root, "threads-full.zip")
+        self.first_run_order(out)
+        whole = os.path.getsize(out)
+        for limit in (whole // 7, whole // 2, whole - 10):
+            with self.subTest(limit=limit):
+                serial = self.run_threads(out, "1", file_size_limit=limit)
+                self.assertExit(serial[0], 3006)
+                for threads in ("2", "8"):
+                    parallel = self.run_threads(out, threads, file_size_limit=limit)
+                    self.assertEqual(parallel[0], serial[0], f"{threads} threads: exit code")
+                    self.assertEqual(parallel[1], serial[1], f"{threads} threads: console line")
+                    self.assertTrue(parallel[2] == serial[2], f"{threads} threads: archive bytes")
 
 
 if __name__ == "__main__":

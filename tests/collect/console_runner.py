@@ -42,10 +42,11 @@ class NativeBuild:
     def expected_code(self, code):
         return code & 0xFF
 
-    def run(self, options, cwd, file_size_limit=None):
-        """Runs the program with options given as (name, value) pairs; returns its exit code."""
+    def run(self, options, cwd, file_size_limit=None, environment=None):
+        """Runs the program with options given as (name, value) pairs and `environment` added to
+        this process's; returns its exit code."""
         arguments = [self.program] + [f"-{name}:{value}" for name, value in options]
-        env = dict(os.environ, KESTRO_REGISTRY=self.registry_file)
+        env = dict(os.environ, KESTRO_REGISTRY=self.registry_file, **(environment or {}))
         result = subprocess.run(arguments, cwd=cwd, env=env, capture_output=True,
                                 timeout=RUN_TIMEOUT, preexec_fn=_limit_files(file_size_limit))
         self.last_stderr = result.stderr.decode("utf-8", "replace")
@@ -138,12 +139,13 @@ class WineBuild:
     def expected_code(self, code):
         return code
 
-    def run(self, options, cwd, file_size_limit=None):
+    def run(self, options, cwd, file_size_limit=None, environment=None):
         if file_size_limit is not None:
             raise NotImplementedError("a file size limit would also bind the Wine server")
         line = f'"{self.path(self.program)}" ' + " ".join(
             quoted_option(name, value) for name, value in options)
-        env = dict(self.env, KESTRO_COMMAND_LINE=line)
+        # Wine hands its own environment on to the Windows program.
+        env = dict(self.env, KESTRO_COMMAND_LINE=line, **(environment or {}))
         result = subprocess.run([self.wine, self.path(self.launcher)], cwd=cwd, env=env,
                                 capture_output=True, timeout=RUN_TIMEOUT)
         # The launcher hands its own standard handles to the program.

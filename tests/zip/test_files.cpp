@@ -56,6 +56,10 @@ public:
         if (f.readFailsAt && (failed_ || position_ + count > *f.readFailsAt)) {
             failed_ = true;
             *got = 0;
+            if (f.readFailureHasReason) {
+                // Any real failure will do; opening what does not exist fails on every system.
+                platform::SystemFiles().OpenForRead(u"kestro-no-such-folder/no-such-file");
+            }
             return false;
         }
         const bool ok = real_->Read(buffer, count, got);

@@ -1,6 +1,7 @@
 #pragma once
 // A file system for tests: the real files underneath, with faults and fixed facts on request,
 // so that the writer's failure paths run against real files.
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -20,6 +21,8 @@ struct Faults {
     std::optional<std::uint64_t> shortWriteOnceAt;
     // A read of a source fails once it would reach past this offset, and so does every later one.
     std::optional<std::uint64_t> readFailsAt;
+    // A failing read leaves the system's reason of a real failed call for the reader to find.
+    bool readFailureHasReason = false;
     // Reported for every source instead of its real attributes and times.
     std::optional<platform::FileInfo> sourceInfo;
     // The sources' information cannot be read.
@@ -33,7 +36,7 @@ public:
     std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override;
     std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override;
 
-    int opened() const { return opened_; }
+    int opened() const { return opened_.load(); }
     int created() const { return created_; }
     // Bytes handed to Write calls, and those that reached the files.
     std::uint64_t bytesOffered() const { return bytesOffered_; }
@@ -52,7 +55,8 @@ private:
     friend class FaultyReadFile;
 
     Faults faults_;
-    int opened_ = 0;
+    // Sources may be opened by several compressing threads at once.
+    std::atomic<int> opened_{0};
     int created_ = 0;
     std::uint64_t bytesOffered_ = 0;
     std::uint64_t bytesWritten_ = 0;

@@ -1,0 +1,388 @@
+// Entries compressed on several threads must leave exactly what AddArchiveEntry leaves when it is
+// called for each entry in turn: the same archive bytes, the same result and system reason for
+// every entry, the same failure at the same entry and the same writes to the file. That serial
+// run is the judge.
+#include "zip/parallel_entries.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "tests/zip/archive_test_util.h"
+#include "tests/zip/test_files.h"
+#include "zip/archive.h"
+#include "zip/compression_threads.h"
+
+namespace {
+
+using ziptest::Bytes;
+using ziptest::Source;
+using Policy = zip::ParallelEntries::AfterFailure;
+
+// The first run that reads a new source changes its access time, which the entry records: every
+// run gets the same times so that only what the runs do differs.
+ziptest::Faults StableTimes() {
+    ziptest::Faults faults;
+    faults.sourceInfo = platform::FileInfo{platform::kFileAttributeArchive, 131000000000000000u,
+                                           132000000000000000u, 133000000000000000u};
+    return faults;
+}
+
+struct Collection {
+    // Writes the sources' files into the scratch folder of that name.
+    Collection(std::string folderName, std::vector<Source> files)
+        : folder(std::move(folderName)), sources(std::move(files)),
+          paths(ziptest::WriteSources(folder, sources)) {}
+
+    std::string folder;
+    std::vector<Source> sources;
+    std::vector<std::u16string> paths;
+    ziptest::Faults faults = StableTimes();
+    bool archiveUncreatable = false;
+    // The entry the collection itself refuses (a file no path names) before the writer sees it.
+    std::optional<std::size_t> refused;
+};
+
+struct EntryOutcome {
+    zip::ArchiveResult result;
+    std::uint32_t systemError; // the archive's system reason right after the entry
+
+    bool operator==(const EntryOutcome& other) const {
+        return result == other.result && systemError == other.systemError;
+    }
+};
+
+struct Outcome {
+    std::vector<EntryOutcome> entries; // one per entry tried, in order
+    zip::ArchiveResult added = zip::ArchiveOk;
+    std::uint32_t systemError = 0; // the archive's system reason after the last entry
+    zip::ArchiveResult closed = zip::ArchiveOk;
+    Bytes archive;
+    std::vector<ziptest::TestFiles::WriteCall> writes;
+    std::size_t peakHeldBytes = 0;
+};
+
+std::u16string ArchivePath(const Collection& collection, const std::string& name) {
+    if (collection.archiveUncreatable) {
+        return ziptest::Join(ziptest::ScratchDir(collection.folder), "no-such-folder/" + name);
+    }
+    return ziptest::Join(ziptest::ScratchDir(collection.folder), name);
+}
+
+void Finish(Outcome& out, zip::ArchiveHandle* handle, const std::u16string& path,
+            const ziptest::TestFiles& files) {
+    out.systemError = zip::ArchiveSystemError(handle);
+    out.closed = zip::CloseArchive(handle);
+    out.writes = files.writeLog();
+    if (handle != nullptr) {
+        out.archive = ziptest::ReadFileBytes(path);
+    }
+}
+
+std::u16string EntryName(const Collection& collection, std::size_t i) {
+    return platform::FromUtf8(collection.sources[i].entryName);
+}
+
+// The collection loops as they were: one AddArchiveEntry after the other.
+Outcome Serial(const Collection& collection, Policy policy) {
+    ziptest::TestFiles files(collection.faults);
+    const std::u16string path = ArchivePath(collection, "serial.zip");
+    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    Outcome out;
+    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        const zip::ArchiveResult result =
+            collection.refused == i
+                ? zip::ArchiveFileError
+                : zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]);
+        out.entries.push_back({result, zip::ArchiveSystemError(handle)});
+        if (result != zip::ArchiveOk && out.added == zip::ArchiveOk) {
+            out.added = result;
+        }
+        if (result != zip::ArchiveOk && policy == Policy::Stop) {
+            break;
+        }
+    }
+    Finish(out, handle, path, files);
+    return out;
+}
+
+Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) {
+    ziptest::TestFiles files(collection.faults);
+    const std::u16string path = ArchivePath(collection, "parallel.zip");
+    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    Outcome out;
+    {
+        zip::ParallelEntries entries(handle, policy, threads);
+        for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+            auto done = [&out, handle](zip::ArchiveResult r) {
+                out.entries.push_back({r, zip::ArchiveSystemError(handle)});
+            };
+            const bool goOn = collection.refused == i ? entries.Refuse(zip::ArchiveFileError, done)
+                                                      : entries.Add(EntryName(collection, i),
+                                                                    collection.paths[i], done);
+            if (!goOn) {
+                break;
+            }
+        }
+        out.added = entries.Finish();
+        out.peakHeldBytes = entries.peakHeldBytes();
+    }
+    Finish(out, handle, path, files);
+    return out;
+}
+
+void ExpectSameOutcome(const Outcome& parallel, const Outcome& serial, const std::string& what) {
+    ASSERT_EQ(parallel.entries.size(), serial.entries.size()) << what;
+    for (std::size_t i = 0; i < serial.entries.size(); ++i) {
+        EXPECT_EQ(parallel.entries[i].result, serial.entries[i].result) << what << " entry " << i;
+        EXPECT_EQ(parallel.entries[i].systemError, serial.entries[i].systemError)
+            << what << " entry " << i;
+    }
+    EXPECT_EQ(parallel.added, serial.added) << what;
+    EXPECT_EQ(parallel.systemError, serial.systemError) << what;
+    EXPECT_EQ(parallel.closed, serial.closed) << what;
+    EXPECT_TRUE(parallel.archive == serial.archive) << what << ": the archives differ";
+    ASSERT_EQ(parallel.writes.size(), serial.writes.size()) << what;
+    for (std::size_t i = 0; i < serial.writes.size(); ++i) {
+        ASSERT_EQ(parallel.writes[i].firstByte, serial.writes[i].firstByte)
+            << what << " write " << i;
+        ASSERT_EQ(parallel.writes[i].count, serial.writes[i].count) << what << " write " << i;
+    }
+}
+
+Source Log(const std::string& name, std::uint32_t seed, std::size_t size) {
+    return {name, name, ziptest::LogText(seed, size)};
+}
+
+Source Noise(const std::string& name, std::uint32_t seed, std::size_t size) {
+    return {name, name, ziptest::RandomBytes(seed, size)};
+}
+
+// Small logs of all sizes, an empty one, one stored by its name, and entries whose output is
+// far beyond what one entry may hold back, so that they stream while later ones wait.
+std::vector<Source> MixedCollection(std::uint32_t seed) {
+    std::vector<Source> sources;
+    for (int i = 0; i < 24; ++i) {
+        sources.push_back(Log("small" + std::to_string(i) + ".erl", seed + i, (i * 2477) % 20000));
+    }
+    sources.insert(sources.begin() + 3, Noise("noise.erl", seed + 100, 300 * 1024));
+    sources.insert(sources.begin() + 7, Noise("kept.zip", seed + 101, 200 * 1024));
+    sources.insert(sources.begin() + 12, Log("large.erl", seed + 102, 800 * 1024));
+    sources.insert(sources.begin() + 20, Log("empty.erl", seed, 0));
+    return sources;
+}
+
+std::vector<Source> ManyTinyLogs(std::uint32_t seed) {
+    std::vector<Source> sources;
+    for (int i = 0; i < 300; ++i) {
+        sources.push_back(Log("tiny" + std::to_string(i) + ".erl", seed + i, (i * 37) % 400));
+    }
+    return sources;
+}
+
+// Large entries only, each beyond what an entry may hold back, with empty ones between them.
+std::vector<Source> LargeLogs(std::uint32_t seed) {
+    std::vector<Source> sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.push_back(
+            Log("big" + std::to_string(i) + ".erl", seed + i, (600 + 300 * i) * 1024));
+        sources.push_back(Log("nothing" + std::to_string(i) + ".erl", seed, 0));
+    }
+    sources.push_back(Noise("big.zip", seed + 9, 700 * 1024));
+    return sources;
+}
+
+std::vector<Source> EmptyLogs(std::uint32_t seed) {
+    std::vector<Source> sources;
+    for (int i = 0; i < 20; ++i) {
+        sources.push_back(Log("empty" + std::to_string(i) + ".erl", seed, 0));
+    }
+    return sources;
+}
+
+constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
+
+TEST(ParallelEntries, ArchiveIsByteForByteTheSerialOne) {
+    const std::uint32_t seed = 4242;
+    struct Case {
+        std::string name;
+        std::vector<Source> sources;
+    };
+    const Case cases[] = {{"mixed", MixedCollection(seed)},
+                          {"tiny", ManyTinyLogs(seed)},
+                          {"large", LargeLogs(seed)},
+                          {"empty", EmptyLogs(seed)},
+                          {"none", {}}};
+    for (const Case& c : cases) {
+        const Collection collection("parallel-" + c.name, c.sources);
+        const Outcome serial = Serial(collection, Policy::Stop);
+        ASSERT_EQ(serial.added, zip::ArchiveOk);
+        ASSERT_EQ(serial.entries.size(), c.sources.size());
+        for (unsigned threads : kThreadCounts) {
+            const std::string what =
+                c.name + ", " + std::to_string(threads) + " threads, seed " + std::to_string(seed);
+            const Outcome parallel = Parallel(collection, Policy::Stop, threads);
+            ExpectSameOutcome(parallel, serial, what);
+            EXPECT_LE(parallel.peakHeldBytes, zip::ParallelEntries::HeldBytesLimit(threads))
+                << what;
+        }
+    }
+}
+
+TEST(ParallelEntries, IndependentReadersFindEveryEntry) {
+    const Collection collection("parallel-readers", MixedCollection(77));
+    ziptest::TestFiles files;
+    const std::u16string path = ziptest::ReaderArchivePath("parallel-mixed");
+    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    zip::ParallelEntries entries(handle, Policy::Stop, 3);
+    ziptest::ExpectedEntries expected;
+    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        ASSERT_TRUE(entries.Add(EntryName(collection, i), collection.paths[i]));
+        expected.emplace_back(collection.sources[i].entryName, collection.sources[i].data);
+    }
+    ASSERT_EQ(entries.Finish(), zip::ArchiveOk);
+    ASSERT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
+    ziptest::ReadBackAndCompare(path, expected);
+    ziptest::ExpectForReaders(path, expected);
+}
+
+// A failure at entry k ends a stopping run as the serial run ends: the results and system
+// reasons up to k, the archive holding the entries before k, nothing written of any entry after
+// it. A run that goes on tries every entry as the serial one does.
+TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
+    const std::uint32_t seed = 1214;
+    const Collection base("parallel-faults", MixedCollection(seed));
+    const std::uint64_t size = Serial(base, Policy::Stop).archive.size();
+    const std::size_t k = 9;
+
+    struct Case {
+        std::string name;
+        std::function<void(Collection&)> apply;
+        zip::ArchiveResult firstFailure; // of the serial run, so that each case fails as meant
+        bool withReason;                 // the serial run names the system's reason
+    };
+    const Case cases[] = {
+        {"source missing",
+         [&](Collection& s) {
+             s.paths[k] = ziptest::Join(ziptest::ScratchDir(s.folder), "gone.erl");
+         },
+         zip::ArchiveFileError, true},
+        {"source is a folder", [&](Collection& s) { s.paths[k] = ziptest::ScratchDir(s.folder); },
+         zip::ArchiveFileError, true},
+        {"file refused before the writer", [&](Collection& s) { s.refused = k; },
+         zip::ArchiveFileError, false},
+        {"entry name empty", [&](Collection& s) { s.sources[k].entryName = ""; },
+         zip::ArchiveBadArgument, false},
+        {"source information unreadable", [](Collection& s) { s.faults.infoFails = true; },
+         zip::ArchiveFileError, false},
+        {"one short write inside the large entry",
+         [&](Collection& s) { s.faults.shortWriteOnceAt = size / 2; }, zip::ArchiveWriteError,
+         false},
+        {"one short write near the end",
+         [&](Collection& s) { s.faults.shortWriteOnceAt = size - 3000; }, zip::ArchiveWriteError,
+         false},
+        {"disk full part way", [&](Collection& s) { s.faults.writeCapacity = size * 3 / 5; },
+         zip::ArchiveWriteError, false},
+        {"reads failing part way into every source",
+         [](Collection& s) {
+             s.faults.readFailsAt = 5000;
+             s.faults.readFailureHasReason = true;
+         },
+         zip::ArchiveFileError, true},
+        {"reads failing deep inside the large entry",
+         [](Collection& s) {
+             s.faults.readFailsAt = 500 * 1024;
+             s.faults.readFailureHasReason = true;
+         },
+         zip::ArchiveFileError, true},
+        // The serial writer reads no further once its output fails: whether the entry failed to
+        // read or to write depends on which came first in its stream.
+        {"a short write and failing reads in the same entries",
+         [&](Collection& s) {
+             s.faults.readFailsAt = 250 * 1024;
+             s.faults.readFailureHasReason = true;
+             s.faults.shortWriteOnceAt = size / 4;
+         },
+         zip::ArchiveWriteError, false},
+        {"a full disk before a failed read in the same entry",
+         [&](Collection& s) {
+             s.faults.readFailsAt = 150 * 1024;
+             s.faults.readFailureHasReason = true;
+             s.faults.writeCapacity = 60 * 1024;
+         },
+         zip::ArchiveWriteError, false},
+        {"a full disk after a failed read in the same entry",
+         [&](Collection& s) {
+             s.faults.readFailsAt = 150 * 1024;
+             s.faults.readFailureHasReason = true;
+             s.faults.writeCapacity = 100 * 1024;
+         },
+         zip::ArchiveFileError, true},
+        {"archive not created", [](Collection& s) { s.archiveUncreatable = true; },
+         zip::ArchiveBadArgument, false},
+    };
+    for (const Case& c : cases) {
+        Collection collection = base;
+        c.apply(collection);
+        for (Policy policy : {Policy::Stop, Policy::GoOn}) {
+            const Outcome serial = Serial(collection, policy);
+            ASSERT_EQ(serial.added, c.firstFailure) << c.name;
+            if (policy == Policy::Stop) {
+                EXPECT_EQ(serial.systemError != 0, c.withReason) << c.name;
+            }
+            for (unsigned threads : kThreadCounts) {
+                const std::string what = c.name + (policy == Policy::Stop ? ", stop" : ", go on") +
+                                         ", " + std::to_string(threads) + " threads, seed " +
+                                         std::to_string(seed);
+                ExpectSameOutcome(Parallel(collection, policy, threads), serial, what);
+            }
+        }
+    }
+}
+
+// A large log streams: while the writer waits for a log that is slow to compress, the threads
+// behind it may not pile up the output of the large, fast entries that follow.
+TEST(ParallelEntries, OutputHeldBackStaysBoundedWhateverTheSizes) {
+    const std::uint32_t seed = 99;
+    std::vector<Source> sources = {Log("slow.erl", seed, 3 * 1024 * 1024)};
+    for (int i = 0; i < 3; ++i) {
+        sources.push_back(Noise("fast" + std::to_string(i) + ".zip", seed + i, 6 * 1024 * 1024));
+    }
+    const Collection collection("parallel-bounded", sources);
+    const Outcome serial = Serial(collection, Policy::Stop);
+    ASSERT_EQ(serial.added, zip::ArchiveOk);
+    for (unsigned threads : {2u, 4u}) {
+        const std::string what = std::to_string(threads) + " threads, seed " + std::to_string(seed);
+        const Outcome parallel = Parallel(collection, Policy::Stop, threads);
+        ExpectSameOutcome(parallel, serial, what);
+        EXPECT_GT(parallel.peakHeldBytes, 0u) << what;
+        EXPECT_LE(parallel.peakHeldBytes, zip::ParallelEntries::HeldBytesLimit(threads)) << what;
+    }
+}
+
+TEST(CompressionThreads, CoresWithinOneToEightUnlessTheSettingChoosesACount) {
+    struct Case {
+        unsigned cores;
+        const char* setting;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {0, nullptr, 1},  {1, nullptr, 1}, {2, nullptr, 2}, {8, nullptr, 8},      {9, nullptr, 8},
+        {64, nullptr, 8}, {2, "1", 1},     {2, "8", 8},     {16, "3", 3},         {4, "03", 3},
+        {2, "9", 2},      {2, "0", 2},     {2, "", 2},      {2, "two", 2},        {2, "2x", 2},
+        {2, "-1", 2},     {2, " 1", 2},    {64, "100", 8},  {1, "4294967297", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zip::ChooseCompressionThreads(c.cores, c.setting), c.expected)
+            << c.cores << " cores, setting " << (c.setting ? c.setting : "(unset)");
+    }
+    const unsigned here = zip::CompressionThreads();
+    EXPECT_GE(here, 1u);
+    EXPECT_LE(here, zip::kMaxCompressionThreads);
+}
+
+} // namespace

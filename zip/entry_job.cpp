@@ -1,0 +1,130 @@
+#include "zip/entry_job.h"
+
+#include "zip/archive_writer.h"
+#include "zip/stored_name.h"
+
+namespace zip {
+
+void HeldBytes::Add(std::size_t count) {
+    const std::size_t now = now_ += count;
+    std::size_t peak = peak_.load();
+    while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+    }
+}
+
+EntryJob::EntryJob(std::u16string_view entryName, std::u16string_view sourcePath, HeldBytes& held)
+    : entryName_(entryName), sourcePath_(sourcePath),
+      stored_(IsStoredName(ArchiveNameOf(entryName))), held_(held) {}
+
+void EntryJob::PublishOpened(ArchiveResult result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openKnown_ = true;
+    openResult_ = result;
+    // A source that did not open has no data to come. One that opened is of no use to the
+    // writer yet: it is not woken for it.
+    finished_ = result != ArchiveOk;
+    if (finished_) {
+        changed_.notify_all();
+    }
+}
+
+bool EntryJob::Push(const std::uint8_t* bytes, std::uint32_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // One piece may always wait, however large: the writer needs it to go on.
+    const auto room = [&] {
+        return abandoned_ || waitingBytes_ == 0 || waitingBytes_ + count <= kJobOutputLimit;
+    };
+    if (!room()) {
+        pushWaiting_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, room);
+        pushWaiting_ = false;
+    }
+    if (abandoned_) {
+        return false;
+    }
+    // Push runs on the reading side, whose source it is.
+    pieces_.push_back(
+        {std::vector<std::uint8_t>(bytes, bytes + count), source_.readFailed, source_.systemError});
+    waitingBytes_ += count;
+    held_.Add(count);
+    if (writerStreaming_) {
+        changed_.notify_all();
+    }
+    return true;
+}
+
+void EntryJob::Finish(const CompressionOutcome& outcome) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    outcome_ = outcome;
+    finished_ = true;
+    changed_.notify_all();
+}
+
+void EntryJob::FailPreparation() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!openKnown_) {
+        openKnown_ = true;
+        openResult_ = ArchiveFileError;
+    }
+    outcome_ = CompressionOutcome{};
+    finished_ = true;
+    changed_.notify_all();
+}
+
+bool EntryJob::Abandoned() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return abandoned_;
+}
+
+ArchiveResult EntryJob::WaitOpened() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Waking the writer costs a switch of threads: it waits until the whole entry is ready, or
+    // until the reading side waits for it, so that a small entry wakes it once.
+    changed_.wait(lock, [&] { return finished_ || pushWaiting_; });
+    writerStreaming_ = true;
+    return openResult_;
+}
+
+bool EntryJob::NextPiece(EntryPiece* piece) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !pieces_.empty() || finished_; });
+    if (pieces_.empty()) {
+        return false;
+    }
+    // The piece moves from waiting to the writer's hands; the one it held is let go.
+    held_.Remove(current_.bytes.size());
+    current_ = std::move(pieces_.front());
+    pieces_.pop_front();
+    waitingBytes_ -= current_.bytes.size();
+    if (pushWaiting_) {
+        changed_.notify_all();
+    }
+    piece->bytes = current_.bytes.data();
+    piece->count = static_cast<std::uint32_t>(current_.bytes.size());
+    piece->readFailedBefore = current_.readFailedBefore;
+    piece->readSystemError = current_.readSystemError;
+    return true;
+}
+
+CompressionOutcome EntryJob::Outcome() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_;
+}
+
+void EntryJob::Abandon() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
+    held_.Remove(waitingBytes_ + current_.bytes.size());
+    pieces_.clear();
+    waitingBytes_ = 0;
+    current_ = {};
+    changed_.notify_all();
+}
+
+bool EntryJob::Finished() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finished_;
+}
+
+} // namespace zip

@@ -1,0 +1,99 @@
+#pragma once
+// One entry handed from the thread that reads and compresses its source to the thread that
+// writes the archive. The reading side opens the source, publishes whether that worked, then
+// hands over the entry's data piece by piece; the writing side takes the pieces in order. At
+// most kJobOutputLimit bytes wait here at any time: the reading side waits for the writer
+// beyond that, so a large log streams through a small buffer whatever its size.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zip/entry_source.h"
+#include "zip/prepared_entry.h"
+
+namespace zip {
+
+constexpr std::size_t kJobOutputLimit = 128 * 1024;
+// The largest piece: a stored block's length has 16 bits, and the compressor's buffer and a
+// stored entry's reads are smaller.
+constexpr std::size_t kMaxPieceBytes = 0xFFFF;
+
+// Bytes of output held by the jobs of one collection, waiting or in the writer's hands, and the
+// most there ever were at once.
+class HeldBytes {
+public:
+    void Add(std::size_t count);
+    void Remove(std::size_t count) { now_ -= count; }
+    std::size_t peak() const { return peak_.load(); }
+
+private:
+    std::atomic<std::size_t> now_{0};
+    std::atomic<std::size_t> peak_{0};
+};
+
+class EntryJob final : public PreparedEntry {
+public:
+    EntryJob(std::u16string_view entryName, std::u16string_view sourcePath, HeldBytes& held);
+
+    const std::u16string& entryName() const { return entryName_; }
+    const std::u16string& sourcePath() const { return sourcePath_; }
+    // Its data is stored as it is rather than compressed (decided by its name, as the writer
+    // decides).
+    bool stored() const { return stored_; }
+
+    // The reading side. Source() is its own until it publishes the open and again, for the CRC-32
+    // and the byte count, until Finish.
+    EntrySource& source() { return source_; }
+    void PublishOpened(ArchiveResult result);
+    // Waits for room; false when the writer gave the entry up, in which case the piece is dropped.
+    // The piece carries the source's read failure as it stands now.
+    bool Push(const std::uint8_t* bytes, std::uint32_t count);
+    void Finish(const CompressionOutcome& outcome);
+    // Ends the job as failed wherever it stood: a source not yet opened did not open, data not
+    // yet complete was not compressed.
+    void FailPreparation();
+    bool Abandoned() const;
+
+    // The writing side.
+    ArchiveResult WaitOpened() override;
+    const EntrySource& Source() const override { return source_; }
+    bool NextPiece(EntryPiece* piece) override;
+    CompressionOutcome Outcome() const override;
+    // The writer is done with the entry, written or not: the reading side stops early and drops
+    // what it still has.
+    void Abandon();
+    bool Finished() const;
+
+private:
+    const std::u16string entryName_;
+    const std::u16string sourcePath_;
+    const bool stored_;
+    HeldBytes& held_;
+    EntrySource source_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool openKnown_ = false;
+    ArchiveResult openResult_ = ArchiveOk;
+    struct Piece {
+        std::vector<std::uint8_t> bytes;
+        bool readFailedBefore = false;
+        std::uint32_t readSystemError = 0;
+    };
+    std::deque<Piece> pieces_;
+    std::size_t waitingBytes_ = 0;
+    bool finished_ = false;
+    bool abandoned_ = false;
+    bool pushWaiting_ = false;     // the reading side waits for room
+    bool writerStreaming_ = false; // the writer takes pieces as they come
+    CompressionOutcome outcome_;
+    Piece current_; // the piece the writer holds
+};
+
+} // namespace zip

@@ -1,0 +1,137 @@
+#include "zip/parallel_entries.h"
+
+#include "zip/archive_writer.h"
+
+namespace zip {
+namespace {
+
+// Entries on their way per thread: enough that a thread finds the next one ready while the
+// writer is busy with an earlier one.
+constexpr std::size_t kEntriesPerThread = 4;
+
+std::size_t WindowFor(std::size_t threads) {
+    return kEntriesPerThread * threads;
+}
+
+} // namespace
+
+std::size_t ParallelEntries::HeldBytesLimit(unsigned threads) {
+    // One entry more than the window is on its way while the oldest is written; each holds what
+    // waits for the writer and the one piece the writer is writing.
+    return (WindowFor(threads) + 1) * (kJobOutputLimit + kMaxPieceBytes);
+}
+
+ParallelEntries::ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure, unsigned threads)
+    : handle_(handle), afterFailure_(afterFailure) {
+    // Without a usable archive every entry is refused before its source is opened; nothing is
+    // worth a thread then.
+    if (CheckArchiveHandle(handle) == ArchiveOk && threads > 1) {
+        workers_ = std::make_unique<EntryWorkers>(handle->writer->files(), threads);
+        if (workers_->threads() < 2) {
+            workers_.reset();
+        }
+    }
+    window_ = WindowFor(workers_ ? workers_->threads() : 1);
+}
+
+ParallelEntries::~ParallelEntries() {
+    GiveUpTheRest();
+}
+
+bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sourcePath,
+                          Done done) {
+    if (stopped_) {
+        return false;
+    }
+    // Without threads, or without an archive to write to, one entry at a time as it comes.
+    if (!workers_) {
+        if (!Report(done, AddArchiveEntry(handle_, entryName, sourcePath))) {
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+    auto job = std::make_shared<EntryJob>(entryName, sourcePath, held_);
+    if (ArchiveNameOf(entryName).empty()) {
+        // Refused by the writer before it asks for the source: nothing to prepare.
+        job->PublishOpened(ArchiveFileError);
+    } else {
+        workers_->Submit(job);
+    }
+    return Queue({std::move(job), ArchiveOk, std::move(done)});
+}
+
+bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
+    if (stopped_) {
+        return false;
+    }
+    if (!workers_) {
+        if (!Report(done, result)) {
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+    return Queue({nullptr, result, std::move(done)});
+}
+
+bool ParallelEntries::Queue(Pending pending) {
+    pending_.push_back(std::move(pending));
+    // Entries already prepared are written at once; beyond the window the oldest is waited for.
+    while (!pending_.empty() && (pending_.size() > window_ || !pending_.front().job ||
+                                 pending_.front().job->Finished())) {
+        if (!WriteOldest()) {
+            stopped_ = true;
+            GiveUpTheRest();
+            return false;
+        }
+    }
+    return true;
+}
+
+ArchiveResult ParallelEntries::Finish() {
+    while (!stopped_ && !pending_.empty()) {
+        if (!WriteOldest()) {
+            stopped_ = true;
+        }
+    }
+    GiveUpTheRest();
+    return firstFailure_;
+}
+
+bool ParallelEntries::WriteOldest() {
+    Pending oldest = std::move(pending_.front());
+    pending_.pop_front();
+    if (!oldest.job) {
+        return Report(oldest.done, oldest.refusal);
+    }
+    const ArchiveResult result =
+        AddPreparedArchiveEntry(handle_, oldest.job->entryName(), *oldest.job);
+    oldest.job->Abandon();
+    return Report(oldest.done, result);
+}
+
+bool ParallelEntries::Report(const Done& done, ArchiveResult result) {
+    if (done) {
+        done(result);
+    }
+    if (result == ArchiveOk) {
+        return true;
+    }
+    if (firstFailure_ == ArchiveOk) {
+        firstFailure_ = result;
+    }
+    return afterFailure_ == AfterFailure::GoOn;
+}
+
+void ParallelEntries::GiveUpTheRest() {
+    for (Pending& entry : pending_) {
+        if (entry.job) {
+            entry.job->Abandon();
+        }
+    }
+    pending_.clear();
+    workers_.reset();
+}
+
+} // namespace zip
