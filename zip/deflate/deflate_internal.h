@@ -21,6 +21,7 @@ constexpr std::uint32_t kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
 constexpr std::uint32_t kMaxDistance = kHalfWindow - kMinLookahead; // 32,506
 constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
 constexpr std::uint32_t kFarThreeByteDistance = 4096;
+constexpr int kChainHops = 4;
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -95,9 +96,11 @@ struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    // Previous position with the same hash, by position. One entry per window position (not per
-    // position % 32,768) lets the chain walk follow a link with a single load.
-    std::uint16_t chain_link[kWindowSize];
+    // The next kChainHops earlier positions with the same hash, nearest first, by position (one
+    // entry per window position, not per position % 32,768). The walk is a chase of dependent
+    // loads that mostly miss the first-level cache; one load that yields four steps of the
+    // chain takes three of every four such waits out of it. Hops after the first 0 mean nothing.
+    std::uint16_t chain_link[kWindowSize][kChainHops];
     std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
     std::int32_t block_begin;
     std::uint32_t hash;
