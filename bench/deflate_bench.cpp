@@ -4,7 +4,7 @@
 //   deflate_bench --once ENGINE FILE     one compression, for instruction counts; ENGINE is
 //                                        ours8 (or ours), ours1, zlib8, zlib9, libdeflate8 or
 //                                        none (reading only)
-//   deflate_bench --cpu N FILE...        ours -8 against zlib -8 and libdeflate -8 on the
+//   deflate_bench --cpu N FILE...        ours -8 and -1 against zlib -8 and libdeflate -8 on the
 //                                        thread's CPU clock, which other processes on a shared
 //                                        machine disturb less than the wall clock does
 #include <algorithm>
@@ -160,9 +160,9 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Interleaved rounds of ours -8, zlib -8 and libdeflate -8 on the thread's CPU clock; prints per
-// file the median of the rounds' ratios of zlib -8's time to each engine's, with the spread of
-// those ratios (first and third quartile) as the noise.
+// Interleaved rounds of ours -8, zlib -8, libdeflate -8 and ours -1 on the thread's CPU clock;
+// prints per file the median of the rounds' ratios of zlib -8's time to each engine's, with the
+// spread of those ratios (first and third quartile) as the noise.
 int CpuCompare(int runs, int first, int argc, char** argv) {
     OurCompressor ours;
     libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
@@ -176,10 +176,11 @@ int CpuCompare(int runs, int first, int argc, char** argv) {
              ldout.resize(libdeflate_deflate_compress_bound(ld, d.size()));
              return libdeflate_deflate_compress(ld, d.data(), d.size(), ldout.data(), ldout.size());
          }},
+        {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
     };
-    std::printf(
-        "| file | ours -8 ms | zlib -8 / ours -8 (q1..q3) | zlib -8 / libdeflate -8 (q1..q3) |\n");
-    std::printf("|---|---:|---|---|\n");
+    std::printf("| file | ours -8 ms | zlib -8 / ours -8 (q1..q3) | zlib -8 / libdeflate -8 "
+                "(q1..q3) | zlib -8 / ours -1 (q1..q3) |\n");
+    std::printf("|---|---:|---|---|---|\n");
     for (int i = first; i < argc; ++i) {
         const Bytes data = ReadFile(argv[i]);
         const std::size_t n = engines.size();
@@ -206,6 +207,7 @@ int CpuCompare(int runs, int first, int argc, char** argv) {
         std::printf("| %s | %.2f |", name ? name + 1 : argv[i], Median(seconds[0]) * 1e3);
         quartiles(0);
         quartiles(2);
+        quartiles(3);
         std::printf("\n");
         std::fflush(stdout);
     }
