@@ -70,11 +70,11 @@ void slide_window(CompressorState* state) {
     for (std::uint16_t& head : w.chain_head) {
         head = slid(head);
     }
-    // The links of the upper half move down with their positions; the upper half's old links are
-    // never read again, as each is written when its position is inserted anew.
+    // An entry serves a position and the one 32,768 above it, so the entries stay where they are
+    // and only the positions they hold move down.
     std::uint16_t* const hops = &w.chain_link[0][0];
     for (std::uint32_t i = 0; i < kHalfWindow * kChainHops; ++i) {
-        hops[i] = slid(hops[i + kHalfWindow * kChainHops]);
+        hops[i] = slid(hops[i]);
     }
 }
 
@@ -209,7 +209,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         return best;
     }
     for (;;) {
-        const ChainHops hops = load_hops(w.chain_link[c]);
+        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
         const std::uint32_t hop1 = hops.near & 0xFFFF;
         if (!next(hop1) || accepts(hop1)) {
             break;

@@ -26,10 +26,10 @@ inline ChainHops load_hops(const std::uint16_t (&entry)[kChainHops]) {
 // and the first three hops of `previous`.
 inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
                           std::uint32_t previous) {
-    const ChainHops next = load_hops(links[previous]);
+    const ChainHops next = load_hops(links[previous & kLinkMask]);
     const ChainHops own{previous | (next.near << 16), (next.near >> 16) | (next.far << 16)};
-    std::memcpy(&links[p][0], &own.near, sizeof own.near);
-    std::memcpy(&links[p][2], &own.far, sizeof own.far);
+    std::memcpy(&links[p & kLinkMask][0], &own.near, sizeof own.near);
+    std::memcpy(&links[p & kLinkMask][2], &own.far, sizeof own.far);
 }
 
 // Inserts position `p` into its hash chain and returns the previous position with the same hash
