@@ -34,9 +34,18 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-// Number of equal leading bytes of two little-endian words that differ.
+// Number of equal leading bytes of two little-endian words that differ. A 32-bit build has no
+// 64-bit count of trailing zeros and would call a library routine for one, so there the word is
+// counted in halves.
 std::uint32_t equal_leading_bytes(std::uint64_t a, std::uint64_t b) {
-    return static_cast<std::uint32_t>(__builtin_ctzll(a ^ b)) >> 3;
+    const std::uint64_t diff = a ^ b;
+    if constexpr (sizeof(void*) >= sizeof diff) {
+        return static_cast<std::uint32_t>(__builtin_ctzll(diff)) >> 3;
+    }
+    const auto low = static_cast<std::uint32_t>(diff);
+    const auto high = static_cast<std::uint32_t>(diff >> 32);
+    const int zeros = low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(high);
+    return static_cast<std::uint32_t>(zeros) >> 3;
 }
 
 // Length of the run that starts three bytes into both strings; the first three bytes are known
