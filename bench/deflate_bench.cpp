@@ -36,7 +36,7 @@ Bytes ReadFile(const char* path) {
 
 struct OurCompressor {
     // The state is left uninitialised, as a writer that allocates it with plain new would: the
-    // stream does not depend on its first contents, and zeroing 420 KB is a once-per-archive
+    // stream does not depend on its first contents, and zeroing its 500 KB is a once-per-archive
     // cost that would swamp small files in the instruction counts.
     OurCompressor() : state(zd::new_state()), buffer(16384) {}
 
