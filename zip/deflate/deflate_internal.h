@@ -102,7 +102,8 @@ struct MatchWindow {
     // load that yields four steps of the chain takes three of every four such waits out of it.
     // Hops after the first one at or below a search's limit mean nothing. Two positions 32,768
     // apart share an entry, but by the time the later one is inserted the earlier one is beyond
-    // every search's reach, and so are the hops that copied its entry.
+    // every search's reach; a position linked to one that far back may copy another's hops, but
+    // its first hop already ends every walk that comes to it.
     std::uint16_t chain_link[kHalfWindow][kChainHops];
     std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
     std::int32_t block_begin;

@@ -8,8 +8,9 @@ namespace zip::deflate {
 
 bool level_is_valid(int level);
 
-// A position's hops as two words, so that neither build needs 64-bit shifts: hops 1 and 2 in
-// `near`, 3 and 4 in `far`, the nearer hop in the low half (the targets are little-endian).
+// A position's hops as the walk reads them, two 32-bit words so that the 32-bit build takes
+// them apart without 64-bit shifts: hops 1 and 2 in `near`, 3 and 4 in `far`, the nearer hop in
+// the low half (the targets are little-endian).
 struct ChainHops {
     std::uint32_t near;
     std::uint32_t far;
@@ -23,13 +24,14 @@ inline ChainHops load_hops(const std::uint16_t (&entry)[kChainHops]) {
 }
 
 // Links `p` to `previous`, the last position inserted with its hash: p's hops are `previous`
-// and the first three hops of `previous`.
+// and the first three hops of `previous`, one shift of the entry as a whole (shld and shl in a
+// 32-bit build).
 inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
                           std::uint32_t previous) {
-    const ChainHops next = load_hops(links[previous & kLinkMask]);
-    const ChainHops own{previous | (next.near << 16), (next.near >> 16) | (next.far << 16)};
-    std::memcpy(&links[p & kLinkMask][0], &own.near, sizeof own.near);
-    std::memcpy(&links[p & kLinkMask][2], &own.far, sizeof own.far);
+    std::uint64_t hops;
+    std::memcpy(&hops, links[previous & kLinkMask], sizeof hops);
+    hops = hops << 16 | previous;
+    std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
 }
 
 // Inserts position `p` into its hash chain and returns the previous position with the same hash
