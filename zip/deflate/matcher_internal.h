@@ -15,6 +15,7 @@ struct ChainHops {
     std::uint32_t near;
     std::uint32_t far;
 };
+static_assert(kChainHops == 4, "the walk and the insertion take four hops of 16 bits");
 
 inline ChainHops load_hops(const std::uint16_t (&entry)[kChainHops]) {
     ChainHops hops;
