@@ -4,10 +4,14 @@
 //   deflate_bench --once ENGINE FILE     one compression, for instruction counts; ENGINE is
 //                                        ours8 (or ours), ours1, zlib8, zlib9, libdeflate8 or
 //                                        none (reading only)
+//   deflate_bench --cpu N FILE...        ours -8 and -1 against zlib -8 and libdeflate -8 on the
+//                                        thread's CPU clock, which other processes on a shared
+//                                        machine disturb less than the wall clock does
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -32,7 +36,7 @@ Bytes ReadFile(const char* path) {
 
 struct OurCompressor {
     // The state is left uninitialised, as a writer that allocates it with plain new would: the
-    // stream does not depend on its first contents, and zeroing 420 KB is a once-per-archive
+    // stream does not depend on its first contents, and zeroing its 500 KB is a once-per-archive
     // cost that would swamp small files in the instruction counts.
     OurCompressor() : state(zd::new_state()), buffer(16384) {}
 
@@ -150,6 +154,67 @@ void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines,
     std::fflush(stdout);
 }
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Interleaved rounds of ours -8, zlib -8, libdeflate -8 and ours -1 on the thread's CPU clock;
+// prints per file the median of the rounds' ratios of zlib -8's time to each engine's, with the
+// spread of those ratios (first and third quartile) as the noise.
+int CpuCompare(int runs, int first, int argc, char** argv) {
+    OurCompressor ours;
+    libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
+    Bytes zout;
+    Bytes ldout;
+    std::vector<Engine> engines = {
+        {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
+        {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
+        {"libdeflate -8",
+         [&](const Bytes& d) {
+             ldout.resize(libdeflate_deflate_compress_bound(ld, d.size()));
+             return libdeflate_deflate_compress(ld, d.data(), d.size(), ldout.data(), ldout.size());
+         }},
+        {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
+    };
+    std::printf("| file | ours -8 ms | zlib -8 / ours -8 (q1..q3) | zlib -8 / libdeflate -8 "
+                "(q1..q3) | zlib -8 / ours -1 (q1..q3) |\n");
+    std::printf("|---|---:|---|---|---|\n");
+    for (int i = first; i < argc; ++i) {
+        const Bytes data = ReadFile(argv[i]);
+        const std::size_t n = engines.size();
+        std::vector<std::vector<double>> seconds(n);
+        for (int round = 0; round < runs; ++round) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t e = (k + static_cast<std::size_t>(round)) % n;
+                const double start = ThreadSeconds();
+                engines[e].run(data);
+                seconds[e].push_back(ThreadSeconds() - start);
+            }
+        }
+        auto quartiles = [&](std::size_t e) {
+            std::vector<double> r;
+            for (int round = 0; round < runs; ++round) {
+                r.push_back(seconds[1][static_cast<std::size_t>(round)] /
+                            seconds[e][static_cast<std::size_t>(round)]);
+            }
+            std::sort(r.begin(), r.end());
+            const std::size_t m = r.size();
+            std::printf(" %.3f (%.3f..%.3f) |", r[m / 2], r[m / 4], r[(3 * m) / 4]);
+        };
+        const char* name = std::strrchr(argv[i], '/');
+        std::printf("| %s | %.2f |", name ? name + 1 : argv[i], Median(seconds[0]) * 1e3);
+        quartiles(0);
+        quartiles(2);
+        quartiles(3);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    libdeflate_free_compressor(ld);
+    return 0;
+}
+
 int Once(const std::string& engine, const char* path) {
     const Bytes data = ReadFile(path);
     std::size_t size = 0;
@@ -179,6 +244,9 @@ int main(int argc, char** argv) {
     int first = 1;
     if (argc >= 4 && std::strcmp(argv[1], "--once") == 0) {
         return Once(argv[2], argv[3]);
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--cpu") == 0) {
+        return CpuCompare(std::max(1, std::atoi(argv[2])), 3, argc, argv);
     }
     if (argc >= 3 && std::strcmp(argv[1], "--runs") == 0) {
         runs = std::max(1, std::atoi(argv[2]));

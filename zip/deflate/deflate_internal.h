@@ -21,6 +21,8 @@ constexpr std::uint32_t kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
 constexpr std::uint32_t kMaxDistance = kHalfWindow - kMinLookahead; // 32,506
 constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
 constexpr std::uint32_t kFarThreeByteDistance = 4096;
+constexpr int kChainHops = 4;
+constexpr std::uint32_t kLinkMask = kHalfWindow - 1; // position to its chain_link entry
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -95,9 +97,14 @@ struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    // Previous position with the same hash, by position. One entry per window position (not per
-    // position % 32,768) lets the chain walk follow a link with a single load.
-    std::uint16_t chain_link[kWindowSize];
+    // The next kChainHops earlier positions with the same hash, nearest first, by position %
+    // 32,768. The walk is a chase of dependent loads that mostly miss the first-level cache; one
+    // load that yields four steps of the chain takes three of every four such waits out of it.
+    // Hops after the first one at or below a search's limit mean nothing. Two positions 32,768
+    // apart share an entry, but by the time the later one is inserted the earlier one is beyond
+    // every search's reach; a position linked to one that far back may copy another's hops, but
+    // its first hop already ends every walk that comes to it.
+    std::uint16_t chain_link[kHalfWindow][kChainHops];
     std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
     std::int32_t block_begin;
     std::uint32_t hash;

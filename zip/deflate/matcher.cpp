@@ -34,9 +34,18 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-// Number of equal leading bytes of two little-endian words that differ.
+// Number of equal leading bytes of two little-endian words that differ. A 32-bit build has no
+// 64-bit count of trailing zeros and would call a library routine for one, so there the word is
+// counted in halves.
 std::uint32_t equal_leading_bytes(std::uint64_t a, std::uint64_t b) {
-    return static_cast<std::uint32_t>(__builtin_ctzll(a ^ b)) >> 3;
+    const std::uint64_t diff = a ^ b;
+    if constexpr (sizeof(void*) >= sizeof diff) {
+        return static_cast<std::uint32_t>(__builtin_ctzll(diff)) >> 3;
+    }
+    const auto low = static_cast<std::uint32_t>(diff);
+    const auto high = static_cast<std::uint32_t>(diff >> 32);
+    const int zeros = low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(high);
+    return static_cast<std::uint32_t>(zeros) >> 3;
 }
 
 // Length of the run that starts three bytes into both strings; the first three bytes are known
@@ -70,10 +79,11 @@ void slide_window(CompressorState* state) {
     for (std::uint16_t& head : w.chain_head) {
         head = slid(head);
     }
-    // The links of the upper half move down with their positions; the upper half's old links are
-    // never read again, as each is written when its position is inserted anew.
-    for (std::uint32_t p = 0; p < kHalfWindow; ++p) {
-        w.chain_link[p] = slid(w.chain_link[p + kHalfWindow]);
+    // An entry serves a position and the one 32,768 above it, so the entries stay where they are
+    // and only the positions they hold move down.
+    std::uint16_t* const hops = &w.chain_link[0][0];
+    for (std::uint32_t i = 0; i < kHalfWindow * kChainHops; ++i) {
+        hops[i] = slid(hops[i]);
     }
 }
 
@@ -178,28 +188,54 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     // it. The quick rejection compares the two bytes that end the best match so far and the
     // first two bytes as one 16-bit word each; a candidate can only win if it matches both.
     const std::uint8_t* const window = w.window;
-    const std::uint16_t* const links = w.chain_link;
     const std::uint8_t* const scan = window + pos;
     const std::uint16_t scan_start = load16(scan);
     std::uint16_t scan_end = load16(scan + best - 1);
     const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
     const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
-    std::size_t c = candidate;
-    do {
-        if (load16(match_end + c) == scan_end && load16(window + c) == scan_start) {
-            const std::uint32_t len = match_length(scan, window + c);
-            if (len > best) {
-                w.match_pos = static_cast<std::uint32_t>(c);
-                best = len;
-                if (len >= accept_len) {
-                    break;
-                }
-                scan_end = load16(scan + best - 1);
-                match_end = window + best - 1;
-            }
+    // Tests one candidate; true when its match is long enough to end the search.
+    auto accepts = [&](std::uint32_t c) {
+        if (load16(match_end + c) != scan_end || load16(window + c) != scan_start) {
+            return false;
         }
-        c = links[c];
-    } while (c > limit && --chain != 0);
+        const std::uint32_t len = match_length(scan, window + c);
+        if (len <= best) {
+            return false;
+        }
+        w.match_pos = c;
+        best = len;
+        if (len >= accept_len) {
+            return true;
+        }
+        scan_end = load16(scan + best - 1);
+        match_end = window + best - 1;
+        return false;
+    };
+    // Takes the next hop: false when the chain or its budget ends before it.
+    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
+    std::uint32_t c = candidate;
+    if (accepts(c)) {
+        return best;
+    }
+    for (;;) {
+        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
+        const std::uint32_t hop1 = hops.near & 0xFFFF;
+        if (!next(hop1) || accepts(hop1)) {
+            break;
+        }
+        const std::uint32_t hop2 = hops.near >> 16;
+        if (!next(hop2) || accepts(hop2)) {
+            break;
+        }
+        const std::uint32_t hop3 = hops.far & 0xFFFF;
+        if (!next(hop3) || accepts(hop3)) {
+            break;
+        }
+        c = hops.far >> 16;
+        if (!next(c) || accepts(c)) {
+            break;
+        }
+    }
     return best;
 }
 

@@ -1,17 +1,46 @@
 #pragma once
 // Pieces of the matcher shared by the two match loops.
+#include <cstring>
+
 #include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
 
 bool level_is_valid(int level);
 
+// A position's hops as the walk reads them, two 32-bit words so that the 32-bit build takes
+// them apart without 64-bit shifts: hops 1 and 2 in `near`, 3 and 4 in `far`, the nearer hop in
+// the low half (the targets are little-endian).
+struct ChainHops {
+    std::uint32_t near;
+    std::uint32_t far;
+};
+static_assert(kChainHops == 4, "the walk and the insertion take four hops of 16 bits");
+
+inline ChainHops load_hops(const std::uint16_t (&entry)[kChainHops]) {
+    ChainHops hops;
+    std::memcpy(&hops.near, &entry[0], sizeof hops.near);
+    std::memcpy(&hops.far, &entry[2], sizeof hops.far);
+    return hops;
+}
+
+// Links `p` to `previous`, the last position inserted with its hash: p's hops are `previous`
+// and the first three hops of `previous`, one shift of the entry as a whole (shld and shl in a
+// 32-bit build).
+inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
+                          std::uint32_t previous) {
+    std::uint64_t hops;
+    std::memcpy(&hops, links[previous & kLinkMask], sizeof hops);
+    hops = hops << 16 | previous;
+    std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
+}
+
 // Inserts position `p` into its hash chain and returns the previous position with the same hash
 // (0 for none). The hash rolls by one byte, so positions must be inserted in order.
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
     const std::uint32_t candidate = w.chain_head[w.hash];
-    w.chain_link[p] = static_cast<std::uint16_t>(candidate);
+    link_position(w.chain_link, p, candidate);
     w.chain_head[w.hash] = static_cast<std::uint16_t>(p);
     return candidate;
 }
@@ -23,12 +52,12 @@ inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint
                                   std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
     std::uint16_t* const head = w.chain_head;
-    std::uint16_t* const link = w.chain_link;
+    std::uint16_t(*const links)[kChainHops] = w.chain_link;
     std::uint32_t hash = w.hash;
     for (std::uint32_t p = first; p <= last; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
         candidate = head[hash];
-        link[p] = static_cast<std::uint16_t>(candidate);
+        link_position(links, p, candidate);
         head[hash] = static_cast<std::uint16_t>(p);
     }
     w.hash = hash;
