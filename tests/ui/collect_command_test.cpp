@@ -308,8 +308,9 @@ TEST_F(CollectCommandTest, AFailureOutsideTheFamilyComesOutOfTheDialog) {
 }
 
 // A log file that holds a run up: a pipe, whose opening for reading waits until a writer opens it.
-// The run's thread stops in it right after logging its line, so a test sees the dialog mid-run
-// for as long as it likes, without any timing.
+// The run stops in it once the lines of the files before it are logged (a file's own line comes
+// once it was added), so a test sees the dialog mid-run for as long as it likes, without any
+// timing.
 class HeldFile {
 public:
     explicit HeldFile(std::string path) : path_(std::move(path)) {
@@ -344,9 +345,10 @@ protected:
         expectedLog_ = Concat(
             Concat({U16("ERL경로 -> " + folder_ + "/*.erl"), u"수집 시작"}, NumberedLines(folder_)),
             {u"수집 종료", U16(archive_ + " 에 저장되었습니다.")});
-        for (const std::u16string& line : expectedLog_) {
+        for (std::size_t i = 1; i < expectedLog_.size(); ++i) {
+            const std::u16string& line = expectedLog_[i];
             if (line.size() > 10 && line.compare(line.size() - 10, 10, u": held.erl") == 0) {
-                heldLine_ = line;
+                lineBeforeHeld_ = expectedLog_[i - 1];
             }
         }
         for (const auto& [name, isFolder] : ListErl(folder_)) {
@@ -354,15 +356,15 @@ protected:
         }
     }
 
-    // Clicks Collect and plays the message loop until the held file's line is in the log: the
-    // run is then held up in that file.
+    // Clicks Collect and plays the message loop until the line before the held file's is in the
+    // log: the run is then held up in that file, and no later line can come until it is let go.
     bool CollectUntilHeld(HeadlessDialog& dialog) {
         if (!dialog.Click(IDC_BUTTON_COLLECT)) {
             return false;
         }
         return PumpUntil(dialog, [&] {
             const std::vector<std::u16string> log = Log(dialog);
-            return std::find(log.begin(), log.end(), heldLine_) != log.end();
+            return std::find(log.begin(), log.end(), lineBeforeHeld_) != log.end();
         });
     }
 
@@ -370,7 +372,7 @@ protected:
     std::unique_ptr<HeldFile> held_;
     std::string archive_;
     std::vector<std::u16string> expectedLog_;
-    std::u16string heldLine_;
+    std::u16string lineBeforeHeld_;
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
@@ -378,7 +380,7 @@ protected:
 // commands refuse clicks and the radios still work, and the run ends with the same lines and
 // archive as ever.
 TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
-    ASSERT_FALSE(heldLine_.empty());
+    ASSERT_FALSE(lineBeforeHeld_.empty());
     Run<CKestroDlg>([&](HeadlessDialog& dialog) {
         ASSERT_TRUE(CollectUntilHeld(dialog));
         const std::vector<std::u16string> midRun = Log(dialog);
