@@ -133,7 +133,7 @@ peer_table() {
     local -a labels=("kestro, all cores" "kestro, one core" "kestro, one thread" "bsdtar level 8"
                      "Python zipfile level 8")
     : >"$work/peer.txt"
-    for c in "${cmds[@]}"; do rm -f "$work"/peer-*.zip; eval "$c" >/dev/null; done  # warm-up
+    for c in "${cmds[@]}"; do rm -f "$work"/peer-*.zip; eval "$c" >/dev/null 2>&1; done  # warm-up
     for _ in $(seq "$runs"); do
         for i in "${!cmds[@]}"; do
             rm -f "$work"/peer-*.zip
