@@ -17,4 +17,32 @@ if [ -z "${KESTRO_HEADLESS:-}" ] && [ -s "$display_file" ]; then
     DISPLAY=$(cat "$display_file")
     export DISPLAY
 fi
-"$loader" "$@" | tr -d '\r'
+# A test of a GoogleTest program (one run with --gtest_filter) is run once more when Wine ended it
+# before the program printed anything: on a busy machine the loader now and then dies silently
+# at start-up. A program that started and failed is never run again, and every retry is written
+# to $WINEPREFIX.retries, which scripts/test.sh lists in its summary.
+is_gtest_run() {
+    local argument
+    for argument in "$@"; do
+        [ "${argument#--gtest_filter=}" != "$argument" ] && return 0
+    done
+    return 1
+}
+
+if ! is_gtest_run "$@"; then
+    "$loader" "$@" | tr -d '\r'
+    exit
+fi
+
+output=$(mktemp) || exit 125
+trap 'rm -f "$output"' EXIT
+"$loader" "$@" 2>&1 | tr -d '\r' >"$output"
+status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+    echo "$(date -u +%FT%TZ) $* exited with $status before printing anything; run again" \
+        >>"$WINEPREFIX.retries"
+    "$loader" "$@" 2>&1 | tr -d '\r' >"$output"
+    status=$?
+fi
+cat "$output"
+exit "$status"

@@ -60,8 +60,16 @@ run_preset() {
     fi
     echo "=== $preset: tests"
     local log="build/ctest-$preset.log" status counts total failures
+    local retries="build/$preset/wineprefix.retries"
+    rm -f "$retries"
     ctest --preset "$preset" 2>&1 | tee "$log"
     status=${PIPESTATUS[0]}
+    # Test programs that Wine ended before they printed anything were run once more (wine-run.sh);
+    # each such run is named here, passed or not.
+    if [ -s "$retries" ]; then
+        summary+=("$preset: Wine ended $(wc -l <"$retries") test program(s) before they started; each ran again ($retries):")
+        while IFS= read -r line; do summary+=("    $line"); done <"$retries"
+    fi
     counts=$(ctest_counts "$log")
     if [ -z "$counts" ]; then
         preset_failed "$preset" "ctest exited with $status and reported no results" "$started"
