@@ -119,45 +119,78 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Times every engine on one file in interleaved rounds (each round runs each engine once, in
-// turn), so a burst of load elsewhere on the machine hits all of them alike. Each cell: speed
-// (median), the median of the per-round ratios of zlib -8's time to the engine's, and the ratio
-// of compressed to original size.
-void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines, int runs) {
-    const std::size_t n = engines.size();
-    std::vector<std::vector<double>> seconds(n);
-    std::vector<std::size_t> sizes(n);
-    for (int round = 0; round < runs; ++round) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t e = (k + static_cast<std::size_t>(round)) % n;
-            const auto start = std::chrono::steady_clock::now();
-            sizes[e] = engines[e].run(data);
-            const auto stop = std::chrono::steady_clock::now();
-            seconds[e].push_back(std::chrono::duration<double>(stop - start).count());
-        }
-    }
-    const char* name = std::strrchr(path, '/');
-    std::printf("| %s | %zu |", name ? name + 1 : path, data.size());
-    for (std::size_t e = 0; e < n; ++e) {
-        std::vector<double> versus_zlib8;
-        for (int round = 0; round < runs; ++round) {
-            versus_zlib8.push_back(seconds[1][static_cast<std::size_t>(round)] /
-                                   seconds[e][static_cast<std::size_t>(round)]);
-        }
-        const double ratio =
-            data.empty() ? 0.0 : static_cast<double>(sizes[e]) / static_cast<double>(data.size());
-        std::printf(" %.1f MB/s, %.2fx, %.4f |",
-                    static_cast<double>(data.size()) / 1e6 / Median(seconds[e]),
-                    Median(versus_zlib8), ratio);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
+Engine LibdeflateLevel8(libdeflate_compressor* ld, Bytes& out) {
+    return {"libdeflate -8", [ld, &out](const Bytes& d) {
+                out.resize(libdeflate_deflate_compress_bound(ld, d.size()));
+                return libdeflate_deflate_compress(ld, d.data(), d.size(), out.data(), out.size());
+            }};
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs every engine on the data in interleaved rounds (each round runs each engine once, in
+// turn, starting one further along), so a burst of load elsewhere on the machine hits all of
+// them alike. Each engine's seconds by round, on the clock given; its stream size in `sizes`.
+std::vector<std::vector<double>> InterleavedSeconds(std::vector<Engine>& engines, const Bytes& data,
+                                                    int runs, double (*clock)(),
+                                                    std::vector<std::size_t>* sizes) {
+    const std::size_t n = engines.size();
+    std::vector<std::vector<double>> seconds(n);
+    sizes->assign(n, 0);
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t e = (k + static_cast<std::size_t>(round)) % n;
+            const double start = clock();
+            (*sizes)[e] = engines[e].run(data);
+            seconds[e].push_back(clock() - start);
+        }
+    }
+    return seconds;
+}
+
+// Per round, zlib -8's time (always the second engine) over engine e's, sorted.
+std::vector<double> SortedRatiosToZlib8(const std::vector<std::vector<double>>& seconds,
+                                        std::size_t e) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < seconds[e].size(); ++round) {
+        ratios.push_back(seconds[1][round] / seconds[e][round]);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios;
+}
+
+const char* BaseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// Times every engine on one file in interleaved rounds. Each cell: speed (median), the median of
+// the per-round ratios of zlib -8's time to the engine's, and the ratio of compressed to original
+// size.
+void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines, int runs) {
+    std::vector<std::size_t> sizes;
+    const std::vector<std::vector<double>> seconds =
+        InterleavedSeconds(engines, data, runs, &WallSeconds, &sizes);
+    std::printf("| %s | %zu |", BaseName(path), data.size());
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+        const std::vector<double> versus_zlib8 = SortedRatiosToZlib8(seconds, e);
+        const double ratio =
+            data.empty() ? 0.0 : static_cast<double>(sizes[e]) / static_cast<double>(data.size());
+        std::printf(" %.1f MB/s, %.2fx, %.4f |",
+                    static_cast<double>(data.size()) / 1e6 / Median(seconds[e]),
+                    versus_zlib8[versus_zlib8.size() / 2], ratio);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 // Interleaved rounds of ours -8, zlib -8, libdeflate -8 and ours -1 on the thread's CPU clock;
@@ -168,14 +201,11 @@ int CpuCompare(int runs, int first, int argc, char** argv) {
     libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
     Bytes zout;
     Bytes ldout;
+    // zlib -8 stays second: the ratios are taken against it.
     std::vector<Engine> engines = {
         {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
         {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
-        {"libdeflate -8",
-         [&](const Bytes& d) {
-             ldout.resize(libdeflate_deflate_compress_bound(ld, d.size()));
-             return libdeflate_deflate_compress(ld, d.data(), d.size(), ldout.data(), ldout.size());
-         }},
+        LibdeflateLevel8(ld, ldout),
         {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
     };
     std::printf("| file | ours -8 ms | zlib -8 / ours -8 (q1..q3) | zlib -8 / libdeflate -8 "
@@ -183,31 +213,15 @@ int CpuCompare(int runs, int first, int argc, char** argv) {
     std::printf("|---|---:|---|---|---|\n");
     for (int i = first; i < argc; ++i) {
         const Bytes data = ReadFile(argv[i]);
-        const std::size_t n = engines.size();
-        std::vector<std::vector<double>> seconds(n);
-        for (int round = 0; round < runs; ++round) {
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t e = (k + static_cast<std::size_t>(round)) % n;
-                const double start = ThreadSeconds();
-                engines[e].run(data);
-                seconds[e].push_back(ThreadSeconds() - start);
-            }
-        }
-        auto quartiles = [&](std::size_t e) {
-            std::vector<double> r;
-            for (int round = 0; round < runs; ++round) {
-                r.push_back(seconds[1][static_cast<std::size_t>(round)] /
-                            seconds[e][static_cast<std::size_t>(round)]);
-            }
-            std::sort(r.begin(), r.end());
+        std::vector<std::size_t> sizes;
+        const std::vector<std::vector<double>> seconds =
+            InterleavedSeconds(engines, data, runs, &ThreadSeconds, &sizes);
+        std::printf("| %s | %.2f |", BaseName(argv[i]), Median(seconds[0]) * 1e3);
+        for (std::size_t e : {0, 2, 3}) {
+            const std::vector<double> r = SortedRatiosToZlib8(seconds, e);
             const std::size_t m = r.size();
             std::printf(" %.3f (%.3f..%.3f) |", r[m / 2], r[m / 4], r[(3 * m) / 4]);
-        };
-        const char* name = std::strrchr(argv[i], '/');
-        std::printf("| %s | %.2f |", name ? name + 1 : argv[i], Median(seconds[0]) * 1e3);
-        quartiles(0);
-        quartiles(2);
-        quartiles(3);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -261,11 +275,7 @@ int main(int argc, char** argv) {
         {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
         {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
         {"zlib -9", [&](const Bytes& d) { return ZlibCompress(d, 9, zout); }},
-        {"libdeflate -8",
-         [&](const Bytes& d) {
-             ldout.resize(libdeflate_deflate_compress_bound(ld, d.size()));
-             return libdeflate_deflate_compress(ld, d.data(), d.size(), ldout.data(), ldout.size());
-         }},
+        LibdeflateLevel8(ld, ldout),
         {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
     };
     std::printf("| file | bytes |");
