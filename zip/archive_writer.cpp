@@ -139,15 +139,9 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     if (admitted != ArchiveOk) {
         return admitted;
     }
-    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
-    compressedSize_ = 0;
     const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
-    if (opened != ArchiveOk) {
-        systemError_ = source_.systemError;
-        return opened;
-    }
     const ArchiveResult result =
-        WriteEntry(name, method, source_, [this](ArchiveEntry& entry, std::uint32_t* count) {
+        WriteEntry(name, opened, source_, [this](ArchiveEntry& entry, std::uint32_t* count) {
             const bool written = entry.method == kMethodStored ? WriteStoredData(count)
                                                                : WriteCompressedData(entry, count);
             CloseEntrySource(source_);
@@ -164,23 +158,23 @@ ArchiveResult ArchiveWriter::AddPrepared(std::u16string_view entryName, Prepared
     if (admitted != ArchiveOk) {
         return admitted;
     }
-    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
-    compressedSize_ = 0;
-    const ArchiveResult opened = prepared.WaitOpened();
-    if (opened != ArchiveOk) {
-        systemError_ = prepared.Source().systemError;
-        return opened;
-    }
-    return WriteEntry(name, method, prepared.Source(),
+    return WriteEntry(name, prepared.WaitOpened(), prepared.Source(),
                       [this, &prepared](ArchiveEntry& entry, std::uint32_t* count) {
                           return WritePreparedData(prepared, entry, count);
                       });
 }
 
-// The source is open; its data comes from `writeData`, after which, when the data was written
-// whole, its CRC-32 and byte count are final.
-ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, std::uint16_t method,
+// A source that could not be opened fails the entry with its system reason. Otherwise its data
+// comes from `writeData`, after which, when the data was written whole, its CRC-32 and byte count
+// are final.
+ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, ArchiveResult opened,
                                         const EntrySource& source, const DataStep& writeData) {
+    compressedSize_ = 0;
+    if (opened != ArchiveOk) {
+        systemError_ = source.systemError;
+        return opened;
+    }
+    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
     ArchiveEntry entry = MakeEntry(Utf8Name(name), method, source);
     const std::uint32_t entryStart = written_;
     // Room is kept for the entry's central header and the end record as well: an entry that is

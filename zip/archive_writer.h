@@ -96,7 +96,8 @@ private:
     using DataStep = std::function<DataEnd(ArchiveEntry& entry, std::uint32_t* count)>;
 
     ArchiveResult Admit(std::u16string_view entryName, std::u16string* name) const;
-    ArchiveResult WriteEntry(const std::u16string& name, std::uint16_t method,
+    // An admitted entry whose source's opening ended with `opened`.
+    ArchiveResult WriteEntry(const std::u16string& name, ArchiveResult opened,
                              const EntrySource& source, const DataStep& writeData);
     ArchiveEntry MakeEntry(std::string name, std::uint16_t method, const EntrySource& source) const;
     bool WriteRecord(const std::vector<std::uint8_t>& record);
