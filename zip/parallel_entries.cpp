@@ -45,11 +45,7 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
     }
     // Without threads, or without an archive to write to, one entry at a time as it comes.
     if (!workers_) {
-        if (!Report(done, AddArchiveEntry(handle_, entryName, sourcePath))) {
-            stopped_ = true;
-            return false;
-        }
-        return true;
+        return ReportNow(done, AddArchiveEntry(handle_, entryName, sourcePath));
     }
     auto job = std::make_shared<EntryJob>(entryName, sourcePath, held_);
     if (ArchiveNameOf(entryName).empty()) {
@@ -66,11 +62,7 @@ bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
         return false;
     }
     if (!workers_) {
-        if (!Report(done, result)) {
-            stopped_ = true;
-            return false;
-        }
-        return true;
+        return ReportNow(done, result);
     }
     return Queue({nullptr, result, std::move(done)});
 }
@@ -109,6 +101,11 @@ bool ParallelEntries::WriteOldest() {
         AddPreparedArchiveEntry(handle_, oldest.job->entryName(), *oldest.job);
     oldest.job->Abandon();
     return Report(oldest.done, result);
+}
+
+bool ParallelEntries::ReportNow(const Done& done, ArchiveResult result) {
+    stopped_ = !Report(done, result);
+    return !stopped_;
 }
 
 bool ParallelEntries::Report(const Done& done, ArchiveResult result) {

@@ -64,6 +64,8 @@ private:
     bool WriteOldest();
     // Tells the entry's callback; false when the run stops here.
     bool Report(const Done& done, ArchiveResult result);
+    // Report for an entry added at once, without threads; the run is stopped when it stops here.
+    bool ReportNow(const Done& done, ArchiveResult result);
     void GiveUpTheRest();
 
     ArchiveHandle* handle_;
