@@ -13,8 +13,8 @@
 
 #include <zlib.h>
 
-#include "zip/crc32.h"
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/crc32.h"
+#include "zip/crc32/kernels.h"
 
 namespace {
 

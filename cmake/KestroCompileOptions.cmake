@@ -11,8 +11,9 @@ endif()
 
 # A project library: the sources of one folder, linked to the common options. Its headers are seen
 # as "<folder>/<name>.h" only by the library itself and by what links it: each library gets an
-# include root of its own that holds nothing but its folder, so including a header of a library
-# one does not link (a layer above, or one beside) fails to compile.
+# include root of its own that holds nothing but its folder's files and private subfolders (win32/,
+# posix/), so including a header of a library one does not link (a layer above, one beside, or a
+# subfolder that is a library of its own) fails to compile.
 function(kestro_add_library name)
     if(NOT ARGN)
         message(FATAL_ERROR "${name}: a library needs its sources")
@@ -21,8 +22,21 @@ function(kestro_add_library name)
     target_link_libraries(${name} PUBLIC kestro_options)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set(root ${PROJECT_BINARY_DIR}/include_roots/${name})
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    # A build folder of an older layout linked the whole folder here; never write through that link.
+    if(IS_SYMLINK ${root}/${folder})
+        file(REMOVE ${root}/${folder})
+    endif()
+    file(MAKE_DIRECTORY ${root}/${folder})
+    file(GLOB entries CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(entry IN LISTS entries)
+        set(source ${CMAKE_CURRENT_SOURCE_DIR}/${entry})
+        if(entry STREQUAL "CMakeLists.txt" OR EXISTS ${source}/CMakeLists.txt)
+            continue()
+        endif()
+        if(NOT EXISTS ${root}/${folder}/${entry})
+            file(CREATE_LINK ${source} ${root}/${folder}/${entry} SYMBOLIC)
+        endif()
+    endforeach()
     target_include_directories(${name} PUBLIC ${root})
 endfunction()

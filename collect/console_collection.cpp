@@ -22,8 +22,8 @@
 #include "platform/text.h"
 #include "registry/registry_key.h"
 #include "zip/archive.h"
-#include "zip/entry_name.h"
-#include "zip/parallel_entries.h"
+#include "zip/format/entry_name.h"
+#include "zip/parallel/parallel_entries.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "registry/registry_key.h"
 #include "ui/collector_log.h"
 #include "zip/archive.h"
-#include "zip/entry_name.h"
-#include "zip/parallel_entries.h"
+#include "zip/format/entry_name.h"
+#include "zip/parallel/parallel_entries.h"
 
 namespace ui {
 namespace {

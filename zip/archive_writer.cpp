@@ -5,8 +5,8 @@
 
 #include "platform/system_error.h"
 #include "platform/text.h"
-#include "zip/headers.h"
-#include "zip/stored_name.h"
+#include "zip/format/headers.h"
+#include "zip/format/stored_name.h"
 
 namespace zip {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "zip/archive_entry.h"
+#include "zip/format/archive_entry.h"
 #include "zip/archive_result.h"
 #include "zip/deflate/deflate.h"
 #include "zip/entry_source.h"

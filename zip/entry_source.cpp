@@ -1,9 +1,9 @@
 #include "zip/entry_source.h"
 
 #include "platform/system_error.h"
-#include "zip/crc32.h"
-#include "zip/external_attributes.h"
-#include "zip/file_times.h"
+#include "zip/crc32/crc32.h"
+#include "zip/format/external_attributes.h"
+#include "zip/format/file_times.h"
 
 namespace zip {
 namespace {

@@ -1,4 +1,4 @@
-#include "zip/crc32.h"
+#include "zip/crc32/crc32.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/zip/test_support.h"
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/kernels.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/zip/memory_files.h"
 #include "tests/zip/test_files.h"
 #include "tests/zip/test_support.h"
-#include "zip/external_attributes.h"
+#include "zip/format/external_attributes.h"
 
 namespace {
 

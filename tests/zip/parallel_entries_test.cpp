@@ -2,7 +2,7 @@
 // called for each entry in turn: the same archive bytes, the same result and system reason for
 // every entry, the same failure at the same entry and the same writes to the file. That serial
 // run is the judge.
-#include "zip/parallel_entries.h"
+#include "zip/parallel/parallel_entries.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
 #include "zip/archive.h"
-#include "zip/compression_threads.h"
+#include "zip/parallel/compression_threads.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "zip/crc32.h"
+#include "zip/crc32/crc32.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Processors without a carry-less multiply path in this build: the tables alone.
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/kernels.h"
 
 namespace zip::crc32 {
 

@@ -2,9 +2,9 @@
 // folded independently, four registers side by side, as in the 16-byte kernel.
 #include <immintrin.h>
 
-#include "zip/crc32_fold_constants.h"
-#include "zip/crc32_fold_x86.h"
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/fold_constants.h"
+#include "zip/crc32/fold_x86.h"
+#include "zip/crc32/kernels.h"
 
 #define KESTRO_TARGET_VCLMUL __attribute__((target("avx2,pclmul,vpclmulqdq")))
 

@@ -1,4 +1,4 @@
-#include "zip/headers.h"
+#include "zip/format/headers.h"
 
 namespace zip {
 namespace {

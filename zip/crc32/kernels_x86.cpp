@@ -2,8 +2,8 @@
 #include <cpuid.h>
 #include <immintrin.h>
 
-#include "zip/crc32_fold_x86.h"
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/fold_x86.h"
+#include "zip/crc32/kernels.h"
 
 namespace zip::crc32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "zip/compression_threads.h"
+#include "zip/parallel/compression_threads.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "zip/crc32.h"
+#include "zip/crc32/crc32.h"
 
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/kernels.h"
 
 namespace zip {
 namespace {

@@ -1,4 +1,4 @@
-#include "zip/entry_name.h"
+#include "zip/format/entry_name.h"
 
 namespace zip {
 

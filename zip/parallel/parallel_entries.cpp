@@ -1,4 +1,4 @@
-#include "zip/parallel_entries.h"
+#include "zip/parallel/parallel_entries.h"
 
 #include "zip/archive_writer.h"
 

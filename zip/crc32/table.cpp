@@ -1,4 +1,4 @@
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/kernels.h"
 
 #include <array>
 

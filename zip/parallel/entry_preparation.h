@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "zip/archive_writer.h"
 #include "zip/deflate/deflate.h"
-#include "zip/entry_job.h"
+#include "zip/parallel/entry_job.h"
 
 namespace zip {
 

@@ -16,9 +16,9 @@
 
 #include "zip/archive.h"
 #include "zip/archive_result.h"
-#include "zip/compression_threads.h"
-#include "zip/entry_job.h"
-#include "zip/entry_workers.h"
+#include "zip/parallel/compression_threads.h"
+#include "zip/parallel/entry_job.h"
+#include "zip/parallel/entry_workers.h"
 
 namespace zip {
 

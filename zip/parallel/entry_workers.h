@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "zip/entry_job.h"
+#include "zip/parallel/entry_job.h"
 
 namespace zip {
 

@@ -1,4 +1,4 @@
-#include "zip/file_times.h"
+#include "zip/format/file_times.h"
 
 #include "platform/file_time.h"
 

@@ -1,4 +1,4 @@
-#include "zip/external_attributes.h"
+#include "zip/format/external_attributes.h"
 
 namespace zip {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zip/entry_name.h"
+#include "zip/format/entry_name.h"
 
 namespace zip {
 

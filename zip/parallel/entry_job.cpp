@@ -1,7 +1,7 @@
-#include "zip/entry_job.h"
+#include "zip/parallel/entry_job.h"
 
 #include "zip/archive_writer.h"
-#include "zip/stored_name.h"
+#include "zip/format/stored_name.h"
 
 namespace zip {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zip/archive_entry.h"
+#include "zip/format/archive_entry.h"
 
 namespace zip {
 

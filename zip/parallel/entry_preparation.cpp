@@ -1,4 +1,4 @@
-#include "zip/entry_preparation.h"
+#include "zip/parallel/entry_preparation.h"
 
 namespace zip {
 namespace {

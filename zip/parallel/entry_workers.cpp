@@ -1,9 +1,9 @@
-#include "zip/entry_workers.h"
+#include "zip/parallel/entry_workers.h"
 
 #include <new>
 #include <system_error>
 
-#include "zip/entry_preparation.h"
+#include "zip/parallel/entry_preparation.h"
 
 namespace zip {
 

@@ -2,9 +2,9 @@
 // multiplier's latency overlaps, then folded into one, which the tables reduce to the register.
 #include <immintrin.h>
 
-#include "zip/crc32_fold_constants.h"
-#include "zip/crc32_fold_x86.h"
-#include "zip/crc32_kernels.h"
+#include "zip/crc32/fold_constants.h"
+#include "zip/crc32/fold_x86.h"
+#include "zip/crc32/kernels.h"
 
 #define KESTRO_TARGET_CLMUL __attribute__((target("sse2,pclmul")))
 
