@@ -121,8 +121,7 @@ Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
                            outcomeOf(std::u16string(folder) + u"/" + match.name));
             break;
         }
-        if (!entries.Add(zip::EntryNameOf(platform::ArchiveNameOfFoundName(match.name)), source,
-                         outcomeOf(source))) {
+        if (!entries.Add(zip::EntryNameOfFoundName(match.name), source, outcomeOf(source))) {
             break;
         }
     } while (search.Next());

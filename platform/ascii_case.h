@@ -2,6 +2,7 @@
 // Case folding of ASCII letters only. Game codes, option names, control classes and wildcard
 // matches compare without regard to case for A to Z alone: any other unit stays as typed, so an
 // unknown text never folds into a known one.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,18 @@ inline std::u16string AsciiLowerCased(std::u16string_view text) {
         unit = AsciiLower(unit);
     }
     return folded;
+}
+
+inline bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace platform

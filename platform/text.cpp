@@ -35,9 +35,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 } // namespace
 
 std::string ToUtf8(std::u16string_view text) {
@@ -46,7 +43,8 @@ std::string ToUtf8(std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t u = text[i];
         if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            char32_t cp =
+                0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
             AppendUtf8(out, cp);
             ++i;
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
@@ -90,7 +88,8 @@ std::u16string FromUtf8(std::string_view text) {
             cp = (cp << 6) | (next & 0x3F);
         }
         const bool complete = j == i + 1 + extra;
-        const bool valid = complete && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        const bool valid =
+            complete && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         AppendUtf16(out, valid ? cp : kReplacement);
         i = complete ? j : (j > i + 1 ? j : i + 1);
     }

@@ -68,8 +68,7 @@ void AddFiles(LogSink& log, platform::FolderSearch& search, const char16_t* fold
             entries.Refuse(zip::ArchiveFileError, logFile);
             continue;
         }
-        entries.Add(zip::EntryNameOf(platform::ArchiveNameOfFoundName(entry.name)), filePath,
-                    logFile);
+        entries.Add(zip::EntryNameOfFoundName(entry.name), filePath, logFile);
     }
     entries.Finish();
 }

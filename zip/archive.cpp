@@ -46,13 +46,13 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
     return handle->writer->Add(sourcePath, entryName);
 }
 
-ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, const HeaderName& name,
                                       PreparedEntry& prepared) {
     const ArchiveResult usable = CheckArchiveHandle(handle);
     if (usable != ArchiveOk) {
         return usable;
     }
-    return handle->writer->AddPrepared(entryName, prepared);
+    return handle->writer->AddPrepared(name, prepared);
 }
 
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {

@@ -34,7 +34,7 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
 
 // AddArchiveEntry for an entry whose source another thread opens and reads (ParallelEntries):
 // the same checks, the same result and the same bytes in the archive.
-ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
+ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, const HeaderName& name,
                                       PreparedEntry& prepared);
 
 // ArchiveOk for a handle the operations here accept, else what they return for it.

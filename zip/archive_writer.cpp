@@ -4,39 +4,10 @@
 #include <string>
 
 #include "platform/system_error.h"
-#include "platform/text.h"
 #include "zip/format/headers.h"
-#include "zip/format/stored_name.h"
 
 namespace zip {
 namespace {
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsAscii(const std::string& text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// UTF-8 of the name, cut at a character boundary so that it fits the 259 bytes of the buffer.
-std::string Utf8Name(std::u16string_view name) {
-    std::string utf8 = platform::ToUtf8(name);
-    if (utf8.size() <= kMaxNameBytes) {
-        return utf8;
-    }
-    std::size_t end = kMaxNameBytes;
-    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    utf8.resize(end);
-    return utf8;
-}
 
 ArchiveLimits WithinFormat(const ArchiveLimits& limits) {
     ArchiveLimits within;
@@ -51,23 +22,6 @@ std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::ui
 }
 
 } // namespace
-
-std::u16string ArchiveNameOf(std::u16string_view entryName) {
-    std::u16string name(entryName.substr(0, entryName.find(u'\0')));
-    if (name.size() > kStoredNameUnits) {
-        name.resize(kStoredNameUnits);
-        // Never keep half of a surrogate pair.
-        if (IsHighSurrogate(name.back())) {
-            name.pop_back();
-        }
-    }
-    for (char16_t& c : name) {
-        if (c == u'\\') {
-            c = u'/';
-        }
-    }
-    return name;
-}
 
 ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits)
     : files_(files), limits_(WithinFormat(limits)) {}
@@ -96,19 +50,14 @@ std::uint32_t ArchiveWriter::WriteBytes(const void* bytes, std::uint32_t count) 
     return put;
 }
 
-ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method,
-                                      const EntrySource& source) const {
+ArchiveEntry ArchiveWriter::MakeEntry(const HeaderName& name, const EntrySource& source) const {
     ArchiveEntry entry;
-    entry.flags = kFlagSizesPending;
-    // A name beyond ASCII is marked as UTF-8, or readers would show it in an old code page.
-    if (!IsAscii(name)) {
-        entry.flags |= kFlagUtf8Name;
-    }
-    entry.method = method;
+    entry.flags = kFlagSizesPending | name.utf8Flag;
+    entry.method = name.method;
     entry.dosDateTime = source.dosDateTime;
-    entry.compressedSize = method == kMethodStored ? source.expectedSize : 0;
+    entry.compressedSize = name.method == kMethodStored ? source.expectedSize : 0;
     entry.uncompressedSize = source.expectedSize;
-    entry.name = std::move(name);
+    entry.name = name.utf8;
     entry.modifyTime = source.modifyTime;
     entry.accessTime = source.accessTime;
     entry.createTime = source.createTime;
@@ -117,14 +66,25 @@ ArchiveEntry ArchiveWriter::MakeEntry(std::string name, std::uint16_t method,
     return entry;
 }
 
+// The archive file as the producer's sink.
+class ArchiveWriter::FileSink final : public EntryDataSink {
+public:
+    explicit FileSink(ArchiveWriter& writer) : writer_(writer) {}
+    bool Take(const std::uint8_t* bytes, std::uint32_t count) override {
+        return writer_.WriteData(bytes, count);
+    }
+
+private:
+    ArchiveWriter& writer_;
+};
+
 // What every entry must pass before its source is opened: refused here, nothing of the entry
 // touches any file.
-ArchiveResult ArchiveWriter::Admit(std::u16string_view entryName, std::u16string* name) const {
+ArchiveResult ArchiveWriter::Admit(const HeaderName& name) const {
     if (closed_) {
         return ArchiveClosed;
     }
-    *name = ArchiveNameOf(entryName);
-    if (name->empty()) {
+    if (name.units.empty()) {
         return ArchiveBadArgument;
     }
     if (entries_.size() >= limits_.maxEntries) {
@@ -134,48 +94,53 @@ ArchiveResult ArchiveWriter::Admit(std::u16string_view entryName, std::u16string
 }
 
 ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
-    std::u16string name;
-    const ArchiveResult admitted = Admit(entryName, &name);
+    const HeaderName name = HeaderNameOf(entryName);
+    const ArchiveResult admitted = Admit(name);
     if (admitted != ArchiveOk) {
         return admitted;
     }
     const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
-    const ArchiveResult result =
-        WriteEntry(name, opened, source_, [this](ArchiveEntry& entry, std::uint32_t* count) {
-            const bool written = entry.method == kMethodStored ? WriteStoredData(count)
-                                                               : WriteCompressedData(entry, count);
-            CloseEntrySource(source_);
-            return DataEnd{written, source_.readFailed, source_.systemError};
-        });
+    FileSink sink(*this);
+    const ArchiveResult result = WriteEntry(name, opened, source_, [&] {
+        const EntryDataEnd end = producer_.Produce(source_, name.method, sink);
+        CloseEntrySource(source_);
+        return DataEnd{end.whole, end.size, source_.readFailed, source_.systemError};
+    });
     // Also closes a source whose entry failed before its data.
     CloseEntrySource(source_);
     return result;
 }
 
-ArchiveResult ArchiveWriter::AddPrepared(std::u16string_view entryName, PreparedEntry& prepared) {
-    std::u16string name;
-    const ArchiveResult admitted = Admit(entryName, &name);
+// The pieces come as the producer handed them on; had one not reached the file, the producer
+// writing here would have read no further, so a read failure counts only when it came before it.
+ArchiveResult ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared) {
+    const ArchiveResult admitted = Admit(name);
     if (admitted != ArchiveOk) {
         return admitted;
     }
-    return WriteEntry(name, prepared.WaitOpened(), prepared.Source(),
-                      [this, &prepared](ArchiveEntry& entry, std::uint32_t* count) {
-                          return WritePreparedData(prepared, entry, count);
-                      });
+    return WriteEntry(name, prepared.WaitOpened(), prepared.Source(), [&] {
+        EntryPiece piece;
+        while (prepared.NextPiece(&piece)) {
+            if (!WriteData(piece.bytes, piece.count)) {
+                return DataEnd{false, dataBytes_, piece.readFailedBefore, piece.readSystemError};
+            }
+        }
+        const EntryDataEnd end = prepared.End();
+        const EntrySource& source = prepared.Source();
+        return DataEnd{end.whole, end.size, source.readFailed, source.systemError};
+    });
 }
 
 // A source that could not be opened fails the entry with its system reason. Otherwise its data
 // comes from `writeData`, after which, when the data was written whole, its CRC-32 and byte count
 // are final.
-ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, ArchiveResult opened,
+ArchiveResult ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult opened,
                                         const EntrySource& source, const DataStep& writeData) {
-    compressedSize_ = 0;
     if (opened != ArchiveOk) {
         systemError_ = source.systemError;
         return opened;
     }
-    const std::uint16_t method = IsStoredName(name) ? kMethodStored : kMethodDeflate;
-    ArchiveEntry entry = MakeEntry(Utf8Name(name), method, source);
+    ArchiveEntry entry = MakeEntry(name, source);
     const std::uint32_t entryStart = written_;
     // Room is kept for the entry's central header and the end record as well: an entry that is
     // recorded must never keep the archive from being finished.
@@ -192,8 +157,11 @@ ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, ArchiveResul
     }
     written_ += RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
 
-    std::uint32_t dataBytes = 0;
-    const DataEnd data = writeData(entry, &dataBytes);
+    if (entry.method != kMethodStored) {
+        entry.flags |= DeflateOptionFlags(kCompressionLevel);
+    }
+    dataBytes_ = 0;
+    const DataEnd data = writeData();
     // End of file is the only normal end of a source: data cut short by a failed read would be
     // recorded as if it were the whole file.
     if (data.readFailed) {
@@ -201,14 +169,14 @@ ArchiveResult ArchiveWriter::WriteEntry(const std::u16string& name, ArchiveResul
         return FailEntry(entryStart, ArchiveFileError);
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
-    if (!data.written || source.bytesRead > limits_.maxSourceSize) {
+    // The producer's own count must match what reached the file, or the headers would lie.
+    if (!data.whole || data.size != dataBytes_ || source.bytesRead > limits_.maxSourceSize) {
         return FailEntry(entryStart);
     }
-    written_ += dataBytes;
-    compressedSize_ = dataBytes;
+    written_ += dataBytes_;
 
     entry.crc = source.crc;
-    entry.compressedSize = dataBytes;
+    entry.compressedSize = dataBytes_;
     entry.uncompressedSize = static_cast<std::uint32_t>(source.bytesRead);
     entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
     if (!RewriteLocalHeader(entry)) {
@@ -238,88 +206,14 @@ bool ArchiveWriter::RewriteLocalHeader(const ArchiveEntry& entry) {
     return ok;
 }
 
-bool ArchiveWriter::WriteStoredData(std::uint32_t* count) {
-    for (;;) {
-        const std::uint32_t got = ReadEntrySource(source_, buffer_.data(), kWriterBufferSize);
-        if (got == 0) {
-            return true;
-        }
-        if (*count + std::uint64_t{got} > dataRoom_) {
-            return false;
-        }
-        const std::uint32_t put = WriteBytes(buffer_.data(), got);
-        *count += put;
-        if (put < got) {
-            return false;
-        }
+// Data past the entry's room fails the entry as a short write does, with nothing written.
+bool ArchiveWriter::WriteData(const std::uint8_t* bytes, std::uint32_t count) {
+    if (dataBytes_ + std::uint64_t{count} > dataRoom_) {
+        return false;
     }
-}
-
-bool ArchiveWriter::WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count) {
-    if (!compressor_) {
-        compressor_ = deflate::new_state();
-    }
-    flushedBytes_ = 0;
-    flushFailed_ = false;
-    entry.flags |= DeflateOptionFlags(kCompressionLevel);
-    const deflate::Result result =
-        deflate::compress(*compressor_, kCompressionLevel, {&ReadEntrySource, this},
-                          {&FlushCompressed, this, buffer_.data(), kWriterBufferSize});
-    *count = flushedBytes_;
-    // The stream's own count must match what reached the file, or the headers would lie.
-    return result.error == deflate::Error::none && !flushFailed_ && result.size == flushedBytes_;
-}
-
-// The same checks and write calls, in the same order, as the writer's own stored copy and
-// compressor output. Had a piece not reached the file, the writer reading for itself would have
-// read nothing after it: a read failure counts only when it came before that piece.
-ArchiveWriter::DataEnd ArchiveWriter::WritePreparedData(PreparedEntry& prepared,
-                                                        ArchiveEntry& entry, std::uint32_t* count) {
-    if (entry.method != kMethodStored) {
-        entry.flags |= DeflateOptionFlags(kCompressionLevel);
-    }
-    EntryPiece piece;
-    while (prepared.NextPiece(&piece)) {
-        // Data past the entry's room fails the entry as a short write does, with nothing written.
-        const bool fits = *count + std::uint64_t{piece.count} <= dataRoom_;
-        const std::uint32_t put = fits ? WriteBytes(piece.bytes, piece.count) : 0;
-        *count += put;
-        if (put < piece.count) {
-            return {false, piece.readFailedBefore, piece.readSystemError};
-        }
-    }
-    const EntrySource& source = prepared.Source();
-    if (entry.method == kMethodStored) {
-        return {true, source.readFailed, source.systemError};
-    }
-    const CompressionOutcome outcome = prepared.Outcome();
-    return {outcome.ok && outcome.streamSize == *count, source.readFailed, source.systemError};
-}
-
-std::uint32_t ArchiveWriter::FlushCompressed(void* writer, const std::uint8_t* bytes,
-                                             std::uint32_t* count) {
-    auto* self = static_cast<ArchiveWriter*>(writer);
-    if (*count == 0 || self->flushFailed_) {
-        return 0;
-    }
-    // Output past the entry's room fails the entry as a short write does, with nothing written.
-    if (self->flushedBytes_ + std::uint64_t{*count} > self->dataRoom_) {
-        self->flushFailed_ = true;
-        return 0;
-    }
-    const std::uint32_t put = self->WriteBytes(bytes, *count);
-    self->flushedBytes_ += put;
-    if (put == *count) {
-        *count = 0;
-    } else {
-        self->flushFailed_ = true;
-    }
-    return put;
-}
-
-std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer, std::uint32_t count) {
-    auto* writer = static_cast<ArchiveWriter*>(archiveWriter);
-    return ReadEntrySource(writer->source_, buffer, count);
+    const std::uint32_t put = WriteBytes(bytes, count);
+    dataBytes_ += put;
+    return put == count;
 }
 
 bool ArchiveWriter::WriteRecord(const std::vector<std::uint8_t>& record) {

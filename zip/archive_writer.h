@@ -11,7 +11,6 @@
 // 4 GiB or more, and an entry that would leave no room below 4 GiB for itself and the central
 // directory. A refused entry is rolled back like any failed one, so the archive can always be
 // finished with the entries recorded before it.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,16 +19,15 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "zip/format/archive_entry.h"
 #include "zip/archive_result.h"
-#include "zip/deflate/deflate.h"
+#include "zip/entry_data.h"
 #include "zip/entry_source.h"
+#include "zip/format/archive_entry.h"
+#include "zip/format/entry_name.h"
 #include "zip/prepared_entry.h"
 
 namespace zip {
 
-constexpr std::uint32_t kWriterBufferSize = 16384;
-constexpr int kCompressionLevel = 8;
 // The end record counts entries in 16 bits.
 constexpr std::size_t kMaxArchiveEntries = 0xFFFF;
 // The archive's length, and with it every offset and size in its headers, must fit in 32 bits.
@@ -59,19 +57,13 @@ public:
     // source cannot be opened or a read of it fails (the entry is then rolled back).
     ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
     // Adds an entry whose source another thread opens and reads: the same checks, result, system
-    // reason and write calls as Add for that source.
-    ArchiveResult AddPrepared(std::u16string_view entryName, PreparedEntry& prepared);
+    // reason and write calls as Add for that source under that name.
+    ArchiveResult AddPrepared(const HeaderName& name, PreparedEntry& prepared);
     // Writes the central directory and the end record (once) and closes the file.
     // ArchiveOk, or ArchiveWriteError when the archive's end did not reach the disk.
     ArchiveResult Close();
     // Writes at the file's current position; returns how many bytes were written.
     std::uint32_t WriteBytes(const void* bytes, std::uint32_t count);
-
-    // The compressor's output callback: writes the `*count` pending bytes and clears the count
-    // only when every one of them was written. After a short write the entry has failed and no
-    // further output of it is written.
-    static std::uint32_t FlushCompressed(void* writer, const std::uint8_t* bytes,
-                                         std::uint32_t* count);
 
     std::uint32_t written() const { return written_; }
     platform::FileSystem& files() const { return files_; }
@@ -79,34 +71,33 @@ public:
     std::uint32_t systemError() const { return systemError_; }
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     // Null until the first compressed entry, then the same state for every later one.
-    const deflate::CompressorState* compressor() const { return compressor_.get(); }
+    const deflate::CompressorState* compressor() const { return producer_.compressor(); }
 
 private:
-    friend std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer,
-                                         std::uint32_t count);
+    class FileSink;
 
-    // How writing an entry's data ended: whether all of it reached the file, and whether the
-    // data had ended early on a failed read.
+    // How an entry's data ended: whether all of it reached the file, how many bytes the producer
+    // handed on, and whether the data had ended early on a failed read.
     struct DataEnd {
-        bool written;
+        bool whole;
+        std::uint32_t size;
         bool readFailed;
         std::uint32_t readSystemError;
     };
-    // Writes the entry's data and adds its byte count to `*count`.
-    using DataStep = std::function<DataEnd(ArchiveEntry& entry, std::uint32_t* count)>;
+    // Writes the entry's data through WriteData.
+    using DataStep = std::function<DataEnd()>;
 
-    ArchiveResult Admit(std::u16string_view entryName, std::u16string* name) const;
+    ArchiveResult Admit(const HeaderName& name) const;
     // An admitted entry whose source's opening ended with `opened`.
-    ArchiveResult WriteEntry(const std::u16string& name, ArchiveResult opened,
+    ArchiveResult WriteEntry(const HeaderName& name, ArchiveResult opened,
                              const EntrySource& source, const DataStep& writeData);
-    ArchiveEntry MakeEntry(std::string name, std::uint16_t method, const EntrySource& source) const;
+    ArchiveEntry MakeEntry(const HeaderName& name, const EntrySource& source) const;
+    // Writes one piece of the current entry's data: all of it, or the entry has failed.
+    bool WriteData(const std::uint8_t* bytes, std::uint32_t count);
     bool WriteRecord(const std::vector<std::uint8_t>& record);
     bool WriteLocalHeader(const ArchiveEntry& entry);
     bool WriteCentralHeader(const ArchiveEntry& entry);
     bool WriteEndRecord(std::uint32_t entryCount, std::uint32_t size, std::uint32_t offset);
-    bool WriteStoredData(std::uint32_t* count);
-    bool WriteCompressedData(ArchiveEntry& entry, std::uint32_t* count);
-    DataEnd WritePreparedData(PreparedEntry& prepared, ArchiveEntry& entry, std::uint32_t* count);
     bool RewriteLocalHeader(const ArchiveEntry& entry);
     ArchiveResult FailEntry(std::uint32_t entryStart, ArchiveResult result = ArchiveWriteError);
 
@@ -117,26 +108,16 @@ private:
     bool closed_ = false;
     std::uint32_t systemError_ = 0;
     std::vector<ArchiveEntry> entries_;
-    deflate::StatePtr compressor_;
-    std::array<std::uint8_t, kWriterBufferSize> buffer_{};
+    EntryDataProducer producer_;
     EntrySource source_;
-    std::uint32_t compressedSize_ = 0;
     // Bytes of the central directory of the entries recorded so far.
     std::uint64_t directorySize_ = 0;
     // Bytes of data the current entry may have and still leave room below the archive's limit for
     // the central directory, its own central header and the end record.
     std::uint64_t dataRoom_ = 0;
-    // Output of the current compressed entry that reached the file, and whether a flush fell short.
-    std::uint32_t flushedBytes_ = 0;
-    bool flushFailed_ = false;
+    // Bytes of the current entry's data that reached the file.
+    std::uint32_t dataBytes_ = 0;
     std::vector<std::uint8_t> record_; // scratch space for one header
 };
-
-// The compressor's input callback: reads the entry being added through the writer's source.
-std::uint32_t ReadEntrySource(void* archiveWriter, std::uint8_t* buffer, std::uint32_t count);
-
-// The entry name as it is stored: at most 259 UTF-16 units up to the first terminator,
-// backslashes turned into slashes.
-std::u16string ArchiveNameOf(std::u16string_view entryName);
 
 } // namespace zip

@@ -8,15 +8,7 @@ namespace gui::headless {
 namespace {
 
 bool SameClass(const std::u16string& name, const char16_t* expected) {
-    if (name.size() != std::char_traits<char16_t>::length(expected)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (platform::AsciiUpper(name[i]) != platform::AsciiUpper(expected[i])) {
-            return false;
-        }
-    }
-    return true;
+    return platform::EqualIgnoringAsciiCase(name, expected);
 }
 
 ControlKind ButtonKind(std::uint32_t style) {

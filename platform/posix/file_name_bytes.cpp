@@ -13,14 +13,6 @@ bool IsEscapedByte(char16_t unit) {
     return unit >= 0xDC80 && unit <= 0xDCFF;
 }
 
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // The length of the valid UTF-8 sequence at the start of `bytes`, 0 when there is none.
 std::size_t ValidSequenceLength(std::string_view bytes) {
     const auto lead = static_cast<std::uint8_t>(bytes[0]);

@@ -19,14 +19,4 @@ bool AppendFoundName(char16_t* path, const char16_t* name) {
     return true;
 }
 
-std::u16string ArchiveNameOfFoundName(std::u16string_view name) {
-    std::u16string stored(name);
-    for (char16_t& unit : stored) {
-        if (unit == u'\\') {
-            unit = u'_';
-        }
-    }
-    return stored;
-}
-
 } // namespace platform

@@ -8,8 +8,4 @@ bool AppendFoundName(char16_t* path, const char16_t* name) {
     return AppendPath(path, name);
 }
 
-std::u16string ArchiveNameOfFoundName(std::u16string_view name) {
-    return std::u16string(name);
-}
-
 } // namespace platform

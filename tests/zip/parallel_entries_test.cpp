@@ -324,6 +324,14 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
          zip::ArchiveFileError, true},
         {"archive not created", [](Collection& s) { s.archiveUncreatable = true; },
          zip::ArchiveBadArgument, false},
+        // Stored and compressed entries alike fail and are rolled back; a stored one once came out
+        // of a worker cut short and recorded as whole.
+        {"memory running out part way into every source",
+         [](Collection& s) { s.faults.readRunsOutOfMemoryAt = 3000; }, zip::ArchiveWriteError,
+         false},
+        {"memory running out deep inside the stored entry",
+         [](Collection& s) { s.faults.readRunsOutOfMemoryAt = 100 * 1024; }, zip::ArchiveWriteError,
+         false},
     };
     for (const Case& c : cases) {
         Collection collection = base;

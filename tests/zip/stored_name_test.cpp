@@ -1,4 +1,4 @@
-#include "zip/format/stored_name.h"
+#include "zip/format/entry_name.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,7 @@
 #include "tests/zip/test_files.h"
 
+#include <new>
+
 namespace ziptest {
 
 class FaultyWriteFile final : public platform::File {
@@ -53,6 +55,9 @@ public:
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
         const Faults& f = owner_.faults_;
+        if (f.readRunsOutOfMemoryAt && position_ + count > *f.readRunsOutOfMemoryAt) {
+            throw std::bad_alloc();
+        }
         if (f.readFailsAt && (failed_ || position_ + count > *f.readFailsAt)) {
             failed_ = true;
             *got = 0;

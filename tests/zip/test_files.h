@@ -23,6 +23,9 @@ struct Faults {
     std::optional<std::uint64_t> readFailsAt;
     // A failing read leaves the system's reason of a real failed call for the reader to find.
     bool readFailureHasReason = false;
+    // A read of a source that would reach past this offset finds no memory (std::bad_alloc), as
+    // the allocation of a piece of its output may.
+    std::optional<std::uint64_t> readRunsOutOfMemoryAt;
     // Reported for every source instead of its real attributes and times.
     std::optional<platform::FileInfo> sourceInfo;
     // The sources' information cannot be read.

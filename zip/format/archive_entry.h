@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "zip/format/entry_name.h"
-
 namespace zip {
 
 constexpr std::uint16_t kVersionMadeBy = 0x0B17; // system 11, version 2.3

@@ -1,7 +1,6 @@
 #include "zip/parallel/entry_job.h"
 
-#include "zip/archive_writer.h"
-#include "zip/format/stored_name.h"
+#include <utility>
 
 namespace zip {
 
@@ -12,9 +11,8 @@ void HeldBytes::Add(std::size_t count) {
     }
 }
 
-EntryJob::EntryJob(std::u16string_view entryName, std::u16string_view sourcePath, HeldBytes& held)
-    : entryName_(entryName), sourcePath_(sourcePath),
-      stored_(IsStoredName(ArchiveNameOf(entryName))), held_(held) {}
+EntryJob::EntryJob(HeaderName name, std::u16string_view sourcePath, HeldBytes& held)
+    : name_(std::move(name)), sourcePath_(sourcePath), held_(held) {}
 
 void EntryJob::PublishOpened(ArchiveResult result) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -28,22 +26,22 @@ void EntryJob::PublishOpened(ArchiveResult result) {
     }
 }
 
-bool EntryJob::Push(const std::uint8_t* bytes, std::uint32_t count) {
+bool EntryJob::Take(const std::uint8_t* bytes, std::uint32_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
     // One piece may always wait, however large: the writer needs it to go on.
     const auto room = [&] {
         return abandoned_ || waitingBytes_ == 0 || waitingBytes_ + count <= kJobOutputLimit;
     };
     if (!room()) {
-        pushWaiting_ = true;
+        producerWaiting_ = true;
         changed_.notify_all();
         changed_.wait(lock, room);
-        pushWaiting_ = false;
+        producerWaiting_ = false;
     }
     if (abandoned_) {
         return false;
     }
-    // Push runs on the reading side, whose source it is.
+    // Take runs on the reading side, whose source it is.
     pieces_.push_back(
         {std::vector<std::uint8_t>(bytes, bytes + count), source_.readFailed, source_.systemError});
     waitingBytes_ += count;
@@ -54,9 +52,9 @@ bool EntryJob::Push(const std::uint8_t* bytes, std::uint32_t count) {
     return true;
 }
 
-void EntryJob::Finish(const CompressionOutcome& outcome) {
+void EntryJob::Finish(const EntryDataEnd& end) {
     std::lock_guard<std::mutex> lock(mutex_);
-    outcome_ = outcome;
+    end_ = end;
     finished_ = true;
     changed_.notify_all();
 }
@@ -67,21 +65,21 @@ void EntryJob::FailPreparation() {
         openKnown_ = true;
         openResult_ = ArchiveFileError;
     }
-    outcome_ = CompressionOutcome{};
+    end_ = EntryDataEnd{};
     finished_ = true;
     changed_.notify_all();
 }
 
-bool EntryJob::Abandoned() const {
+bool EntryJob::Wanted() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return abandoned_;
+    return !abandoned_;
 }
 
 ArchiveResult EntryJob::WaitOpened() {
     std::unique_lock<std::mutex> lock(mutex_);
     // Waking the writer costs a switch of threads: it waits until the whole entry is ready, or
     // until the reading side waits for it, so that a small entry wakes it once.
-    changed_.wait(lock, [&] { return finished_ || pushWaiting_; });
+    changed_.wait(lock, [&] { return finished_ || producerWaiting_; });
     writerStreaming_ = true;
     return openResult_;
 }
@@ -97,7 +95,7 @@ bool EntryJob::NextPiece(EntryPiece* piece) {
     current_ = std::move(pieces_.front());
     pieces_.pop_front();
     waitingBytes_ -= current_.bytes.size();
-    if (pushWaiting_) {
+    if (producerWaiting_) {
         changed_.notify_all();
     }
     piece->bytes = current_.bytes.data();
@@ -107,9 +105,9 @@ bool EntryJob::NextPiece(EntryPiece* piece) {
     return true;
 }
 
-CompressionOutcome EntryJob::Outcome() const {
+EntryDataEnd EntryJob::End() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_;
+    return end_;
 }
 
 void EntryJob::Abandon() {

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "zip/entry_data.h"
 #include "zip/entry_source.h"
+#include "zip/format/entry_name.h"
 #include "zip/prepared_entry.h"
 
 namespace zip {
@@ -37,43 +39,39 @@ private:
     std::atomic<std::size_t> peak_{0};
 };
 
-class EntryJob final : public PreparedEntry {
+class EntryJob final : public PreparedEntry, public EntryDataSink {
 public:
-    EntryJob(std::u16string_view entryName, std::u16string_view sourcePath, HeldBytes& held);
+    EntryJob(HeaderName name, std::u16string_view sourcePath, HeldBytes& held);
 
-    const std::u16string& entryName() const { return entryName_; }
+    const HeaderName& name() const { return name_; }
     const std::u16string& sourcePath() const { return sourcePath_; }
-    // Its data is stored as it is rather than compressed (decided by its name, as the writer
-    // decides).
-    bool stored() const { return stored_; }
 
     // The reading side. Source() is its own until it publishes the open and again, for the CRC-32
     // and the byte count, until Finish.
     EntrySource& source() { return source_; }
     void PublishOpened(ArchiveResult result);
-    // Waits for room; false when the writer gave the entry up, in which case the piece is dropped.
-    // The piece carries the source's read failure as it stands now.
-    bool Push(const std::uint8_t* bytes, std::uint32_t count);
-    void Finish(const CompressionOutcome& outcome);
+    // The producer's sink: waits for room; false when the writer gave the entry up, in which case
+    // the piece is dropped. The piece carries the source's read failure as it stands now.
+    bool Take(const std::uint8_t* bytes, std::uint32_t count) override;
+    bool Wanted() const override;
+    void Finish(const EntryDataEnd& end);
     // Ends the job as failed wherever it stood: a source not yet opened did not open, data not
-    // yet complete was not compressed.
+    // yet complete is not whole.
     void FailPreparation();
-    bool Abandoned() const;
 
     // The writing side.
     ArchiveResult WaitOpened() override;
     const EntrySource& Source() const override { return source_; }
     bool NextPiece(EntryPiece* piece) override;
-    CompressionOutcome Outcome() const override;
+    EntryDataEnd End() const override;
     // The writer is done with the entry, written or not: the reading side stops early and drops
     // what it still has.
     void Abandon();
     bool Finished() const;
 
 private:
-    const std::u16string entryName_;
+    const HeaderName name_;
     const std::u16string sourcePath_;
-    const bool stored_;
     HeldBytes& held_;
     EntrySource source_;
 
@@ -90,9 +88,9 @@ private:
     std::size_t waitingBytes_ = 0;
     bool finished_ = false;
     bool abandoned_ = false;
-    bool pushWaiting_ = false;     // the reading side waits for room
+    bool producerWaiting_ = false; // the reading side waits for room
     bool writerStreaming_ = false; // the writer takes pieces as they come
-    CompressionOutcome outcome_;
+    EntryDataEnd end_;
     Piece current_; // the piece the writer holds
 };
 

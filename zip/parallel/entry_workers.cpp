@@ -3,9 +3,28 @@
 #include <new>
 #include <system_error>
 
-#include "zip/parallel/entry_preparation.h"
+#include "zip/entry_data.h"
 
 namespace zip {
+namespace {
+
+// Opens the job's source and hands its data to the job, as the writer would write it.
+void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& producer) {
+    if (!job.Wanted()) {
+        job.PublishOpened(ArchiveFileError);
+        return;
+    }
+    const ArchiveResult opened = OpenEntrySource(job.source(), files, job.sourcePath());
+    job.PublishOpened(opened);
+    if (opened != ArchiveOk) {
+        return;
+    }
+    const EntryDataEnd end = producer.Produce(job.source(), job.name().method, job);
+    CloseEntrySource(job.source());
+    job.Finish(end);
+}
+
+} // namespace
 
 EntryWorkers::EntryWorkers(platform::FileSystem& files, unsigned threads) : files_(files) {
     threads_.reserve(threads);
@@ -38,7 +57,7 @@ void EntryWorkers::Submit(std::shared_ptr<EntryJob> job) {
 }
 
 void EntryWorkers::Work() {
-    PreparationTools tools;
+    EntryDataProducer producer;
     for (;;) {
         std::shared_ptr<EntryJob> job;
         {
@@ -51,10 +70,10 @@ void EntryWorkers::Work() {
             queue_.pop_front();
         }
         try {
-            PrepareEntry(*job, files_, tools);
+            Prepare(*job, files_, producer);
         } catch (const std::bad_alloc&) {
-            // A piece that found no memory fails the entry rather than the process; the writer
-            // must never wait for a job that will not end.
+            // An entry that found no memory fails rather than the process; the writer must never
+            // wait for a job that will not end.
             job->FailPreparation();
         }
     }

@@ -1,6 +1,7 @@
 #include "zip/parallel/parallel_entries.h"
 
 #include "zip/archive_writer.h"
+#include "zip/format/entry_name.h"
 
 namespace zip {
 namespace {
@@ -47,8 +48,8 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
     if (!workers_) {
         return ReportNow(done, AddArchiveEntry(handle_, entryName, sourcePath));
     }
-    auto job = std::make_shared<EntryJob>(entryName, sourcePath, held_);
-    if (ArchiveNameOf(entryName).empty()) {
+    auto job = std::make_shared<EntryJob>(HeaderNameOf(entryName), sourcePath, held_);
+    if (job->name().units.empty()) {
         // Refused by the writer before it asks for the source: nothing to prepare.
         job->PublishOpened(ArchiveFileError);
     } else {
@@ -97,8 +98,7 @@ bool ParallelEntries::WriteOldest() {
     if (!oldest.job) {
         return Report(oldest.done, oldest.refusal);
     }
-    const ArchiveResult result =
-        AddPreparedArchiveEntry(handle_, oldest.job->entryName(), *oldest.job);
+    const ArchiveResult result = AddPreparedArchiveEntry(handle_, oldest.job->name(), *oldest.job);
     oldest.job->Abandon();
     return Report(oldest.done, result);
 }

@@ -1,0 +1,87 @@
+#include "zip/entry_data.h"
+
+#include <new>
+
+#include "zip/format/archive_entry.h"
+
+namespace zip {
+namespace {
+
+struct CompressionContext {
+    EntrySource& source;
+    EntryDataSink& sink;
+    std::uint32_t handedOn = 0;
+    bool refused = false;
+};
+
+// Once the data is no longer wanted, or the sink refused a piece, the input ends: the compressor
+// stops early and the source is read no further.
+std::uint32_t ReadForCompressor(void* context, std::uint8_t* buffer, std::uint32_t count) {
+    auto* c = static_cast<CompressionContext*>(context);
+    if (c->refused || !c->sink.Wanted()) {
+        return 0;
+    }
+    return ReadEntrySource(c->source, buffer, count);
+}
+
+// Each output call of the compressor is one piece.
+std::uint32_t FlushToSink(void* context, const std::uint8_t* bytes, std::uint32_t* count) {
+    auto* c = static_cast<CompressionContext*>(context);
+    if (*count == 0 || c->refused) {
+        return 0;
+    }
+    if (!c->sink.Take(bytes, *count)) {
+        c->refused = true;
+        return 0;
+    }
+    const std::uint32_t taken = *count;
+    c->handedOn += taken;
+    *count = 0;
+    return taken;
+}
+
+} // namespace
+
+EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t method,
+                                        EntryDataSink& sink) {
+    try {
+        return method == kMethodStored ? Copy(source, sink) : Compress(source, sink);
+    } catch (const std::bad_alloc&) {
+        return EntryDataEnd{};
+    }
+}
+
+// One piece per read, up to the end of the data.
+EntryDataEnd EntryDataProducer::Copy(EntrySource& source, EntryDataSink& sink) {
+    EntryDataEnd end;
+    while (sink.Wanted()) {
+        const std::uint32_t got = ReadEntrySource(source, buffer_.data(), kEntryDataBufferSize);
+        if (got == 0) {
+            end.whole = true;
+            return end;
+        }
+        if (!sink.Take(buffer_.data(), got)) {
+            return end;
+        }
+        end.size += got;
+    }
+    return end;
+}
+
+EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sink) {
+    if (!compressor_) {
+        compressor_ = deflate::new_state();
+    }
+    CompressionContext context{source, sink};
+    const deflate::Result result =
+        deflate::compress(*compressor_, kCompressionLevel, {&ReadForCompressor, &context},
+                          {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize});
+    EntryDataEnd end;
+    end.size = context.handedOn;
+    // The stream's own count must match what was handed on, or the headers would lie.
+    end.whole = result.error == deflate::Error::none && !context.refused &&
+                result.size == context.handedOn && sink.Wanted();
+    return end;
+}
+
+} // namespace zip

@@ -1,0 +1,58 @@
+#pragma once
+// The one loop that turns an entry's source into the entry's data: read the source, compress it
+// (or copy it as it is, for a name whose data is stored) and hand each output on to a sink. The
+// archive writer runs it with the archive file as the sink; a worker thread runs it with a job
+// whose pieces the writer writes later. Both make the same reads and hand on the same pieces, so
+// an entry's data cannot depend on which of them produced it.
+#include <array>
+#include <cstdint>
+
+#include "zip/deflate/deflate.h"
+#include "zip/entry_source.h"
+
+namespace zip {
+
+constexpr std::uint32_t kEntryDataBufferSize = 16384;
+constexpr int kCompressionLevel = 8;
+
+class EntryDataSink {
+public:
+    // Takes all `count` bytes, or none of them: false ends the entry's data, and the source is read
+    // no further.
+    virtual bool Take(const std::uint8_t* bytes, std::uint32_t count) = 0;
+    // False once nobody wants the data any more: the source is read no further.
+    virtual bool Wanted() const { return true; }
+
+protected:
+    ~EntryDataSink() = default;
+};
+
+// How producing an entry's data ended; the source holds the rest (bytes read, CRC-32, a failed
+// read).
+struct EntryDataEnd {
+    // Every piece was taken and, for compressed data, the compressor ended its stream without
+    // error, by its own count exactly the bytes handed on. Memory running out ends the data as not
+    // whole, on the writer's thread and on a worker alike.
+    bool whole = false;
+    std::uint32_t size = 0; // bytes handed on
+};
+
+class EntryDataProducer {
+public:
+    // Reads `source` until its data ends and hands the data to `sink`: copied as it is for
+    // kMethodStored, compressed at kCompressionLevel otherwise. Never throws.
+    EntryDataEnd Produce(EntrySource& source, std::uint16_t method, EntryDataSink& sink);
+
+    // Null until the first compressed entry, then the same state for every later one.
+    const deflate::CompressorState* compressor() const { return compressor_.get(); }
+
+private:
+    EntryDataEnd Copy(EntrySource& source, EntryDataSink& sink);
+    EntryDataEnd Compress(EntrySource& source, EntryDataSink& sink);
+
+    deflate::StatePtr compressor_;
+    // The read buffer of a stored copy and the compressor's output buffer.
+    std::array<std::uint8_t, kEntryDataBufferSize> buffer_{};
+};
+
+} // namespace zip
