@@ -7,22 +7,19 @@
 #include "collect/console_report.h"
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
+#include "logs/add_logs.h"
+#include "logs/install_folder.h"
+#include "logs/log_folder.h"
 #include "platform/ascii_case.h"
 #include "platform/bounded_text.h"
 #include "platform/console.h"
 #include "platform/copy_whole.h"
 #include "platform/current_directory.h"
 #include "platform/file.h"
-#include "platform/folder_search.h"
-#include "platform/found_name.h"
 #include "platform/path_append.h"
 #include "platform/path_buffer.h"
-#include "platform/registry.h"
-#include "platform/system_error.h"
 #include "platform/text.h"
-#include "registry/registry_key.h"
 #include "zip/archive.h"
-#include "zip/format/entry_name.h"
 #include "zip/parallel/parallel_entries.h"
 
 namespace {
@@ -41,19 +38,18 @@ private:
     std::int32_t code_;
 };
 
-// The install folder: the given base folder, else "BaseDir" of the game's key. The key is
-// closed again before the folder is searched.
+// The install folder: the given base folder, else "BaseDir" of the game's key.
 std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
                                const std::optional<std::u16string>& baseFolder) {
     if (baseFolder) {
         return *baseFolder;
     }
-    RegistryKey key(platform::kHkeyLocalMachine, platform::Widen(game.keyPath), false, 0);
+    const std::u16string keyPath = platform::Widen(game.keyPath);
     try {
-        return key.ReadString(u"BaseDir");
+        return logs::ReadInstallFolder(keyPath);
     } catch (const Exception& failure) {
         throw RunFailure(u"cannot read the install folder from " +
-                             collect::Quoted(key.ValueName(u"BaseDir")),
+                             collect::Quoted(logs::InstallFolderValueName(keyPath)),
                          failure.code());
     }
 }
@@ -86,53 +82,39 @@ void ChooseArchivePath(const std::optional<std::u16string>& archivePath, const s
 }
 
 struct Collection {
-    zip::ArchiveResult result = zip::ArchiveOk;
     std::size_t added = 0;
-    std::u16string failedPath; // the source whose entry failed
+    logs::FoundLog failed;     // the file whose entry failed
+    zip::EntryOutcome failure; // how it failed; ArchiveOk when nothing failed
 };
 
-// Adds every file the search returns, in its order, under its bare name, several compressed at
-// once. Stops at the first file that cannot be added; no file after it reaches the archive.
-Collection AddMatches(platform::FolderSearch& search, const PathBuffer& folder,
-                      zip::ArchiveHandle* archive) {
+// Every file the search lists, in its order, under its bare name, several compressed at once. The
+// first file that cannot be added ends the run; no file after it reaches the archive.
+Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive) {
     Collection collection;
     zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::Stop);
-    // Told in the search's order, once each entry was written or failed.
-    auto outcomeOf = [&collection](std::u16string path) {
-        return [&collection, path = std::move(path)](zip::ArchiveResult result) {
-            if (result == zip::ArchiveOk) {
-                ++collection.added;
-            } else {
-                collection.result = result;
-                collection.failedPath = path;
-            }
-        };
-    };
-    do {
-        const platform::FolderEntry& match = search.Current();
-        if ((match.attributes & platform::kFileAttributeDirectory) != 0) {
-            continue;
-        }
-        PathBuffer source = {};
-        platform::CopyBounded(source, folder);
-        if (!platform::AppendFoundName(source, match.name.c_str())) {
-            // No path names this file: it cannot be opened, and no other file may stand in.
-            entries.Refuse(zip::ArchiveFileError,
-                           outcomeOf(std::u16string(folder) + u"/" + match.name));
-            break;
-        }
-        if (!entries.Add(zip::EntryNameOfFoundName(match.name), source, outcomeOf(source))) {
-            break;
-        }
-    } while (search.Next());
-    entries.Finish();
+    logs::AddLogs(logFolder.search(), logFolder.folder(), entries,
+                  [&collection](const logs::FoundLog& log, const zip::EntryOutcome& outcome) {
+                      if (outcome.result == zip::ArchiveOk) {
+                          ++collection.added;
+                      } else {
+                          collection.failed = log;
+                          collection.failure = outcome;
+                      }
+                  });
+    logFolder.CloseSearch();
     return collection;
 }
 
-std::u16string SourceFailure(const Collection& collection, std::uint32_t systemError) {
+std::u16string FailureOf(const Collection& collection, const std::u16string& archive,
+                         std::int32_t exitCode) {
+    if (exitCode == collect::kExitWriteFailed) {
+        return collect::WithReason(u"cannot write " + collect::Quoted(archive),
+                                   collection.failure.systemError);
+    }
     const std::u16string action =
-        collection.result == zip::ArchiveFileError ? u"cannot read " : u"cannot add ";
-    return collect::WithReason(action + collect::Quoted(collection.failedPath), systemError);
+        collection.failure.result == zip::ArchiveFileError ? u"cannot read " : u"cannot add ";
+    return collect::WithReason(action + collect::Quoted(collection.failed.path),
+                               collection.failure.systemError);
 }
 
 std::u16string Collect(const std::optional<std::u16string>& archivePath, const std::u16string& code,
@@ -144,28 +126,19 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
                          collect::kExitUnknownGame);
     }
 
-    const std::u16string installFolder = InstallFolderOf(*game, baseFolder);
-    // A cut or failed join would leave another path, or an empty one that searches the current
-    // directory: a folder too long to search is a folder not found.
-    const std::u16string tooLong =
-        u"no \"*.erl\" files in " + collect::Quoted(installFolder) + u": the path is too long";
-    PathBuffer folder = {};
-    if (!platform::CopyWhole(folder, installFolder) ||
-        !platform::AppendPath(folder, platform::Widen(game->subfolder).c_str())) {
-        throw RunFailure(tooLong, collect::kExitNoLogs);
-    }
-    PathBuffer pattern = {};
-    platform::CopyBounded(pattern, folder);
-    if (!platform::AppendPath(pattern, u"*.erl")) {
-        throw RunFailure(tooLong, collect::kExitNoLogs);
-    }
-
-    platform::ClearSystemError();
-    auto search = std::make_unique<platform::FolderSearch>(pattern);
-    if (!search->Valid()) {
-        throw RunFailure(collect::WithReason(u"no \"*.erl\" files in " + collect::Quoted(folder),
-                                             platform::LastSystemError()),
+    logs::LogFolder logFolder(InstallFolderOf(*game, baseFolder), game->subfolder);
+    switch (logFolder.outcome()) {
+    case logs::LogFolder::Outcome::Found:
+        break;
+    case logs::LogFolder::Outcome::PathTooLong:
+        throw RunFailure(u"no \"*.erl\" files in " + collect::Quoted(logFolder.installFolder()) +
+                             u": the path is too long",
                          collect::kExitNoLogs);
+    case logs::LogFolder::Outcome::NotFound:
+        throw RunFailure(
+            collect::WithReason(u"no \"*.erl\" files in " + collect::Quoted(logFolder.folder()),
+                                logFolder.systemError()),
+            collect::kExitNoLogs);
     }
 
     // Only now that there is something to collect may an earlier archive go.
@@ -180,18 +153,12 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
             collect::kExitNoArchive);
     }
 
-    const Collection collection = AddMatches(*search, folder, handle);
-    search.reset();
-    const std::uint32_t addError = zip::ArchiveSystemError(handle);
+    const Collection collection = AddLogs(logFolder, handle);
     // Also closes what the failing entry left, so the archive keeps the entries before it.
     const zip::ArchiveResult closed = zip::CloseArchive(handle);
-    if (collection.result != zip::ArchiveOk) {
-        const std::int32_t exitCode = collect::ExitCodeOf(collection.result);
-        throw RunFailure(
-            exitCode == collect::kExitWriteFailed
-                ? collect::WithReason(u"cannot write " + collect::Quoted(archive), addError)
-                : SourceFailure(collection, addError),
-            exitCode);
+    if (collection.failure.result != zip::ArchiveOk) {
+        const std::int32_t exitCode = collect::ExitCodeOf(collection.failure.result);
+        throw RunFailure(FailureOf(collection, archive, exitCode), exitCode);
     }
     // An archive whose end never reached the disk is no success even when there was nothing to
     // add.

@@ -1,12 +1,11 @@
 #include "ui/open_game_folder.h"
 
 #include "errors/exception.h"
+#include "logs/install_folder.h"
 #include "platform/copy_whole.h"
 #include "platform/path_buffer.h"
 #include "platform/path_is_folder.h"
-#include "platform/registry.h"
 #include "platform/shell_open.h"
-#include "registry/registry_key.h"
 #include "ui/collector_log.h"
 
 namespace ui {
@@ -15,9 +14,8 @@ void RunOpenGameFolder(CListBox& log, const std::u16string& registryKey,
                        const char16_t* failureLine) {
     ClearLog(log);
     try {
-        RegistryKey key(platform::kHkeyLocalMachine, registryKey, false, 0);
         char16_t path[platform::kMaxPath];
-        const std::u16string baseDir = key.ReadString(u"BaseDir");
+        const std::u16string baseDir = logs::ReadInstallFolder(registryKey);
         // A cut path would open some other folder.
         if (!platform::CopyWhole(path, baseDir)) {
             throw PathNotFoundException(baseDir, 0);

@@ -40,8 +40,8 @@ ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, const HeaderName& n
 // ArchiveOk for a handle the operations here accept, else what they return for it.
 ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle);
 
-// The system's reason (errno, GetLastError) for the handle's last failure; 0 when there was none
-// or the handle is unusable.
+// The system's reason (errno, GetLastError) for the failure of the handle's last add or close; 0
+// when it succeeded, the system gave none or the handle is unusable.
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle);
 
 // Finishes and closes the archive and frees the handle, which is invalid afterwards.

@@ -94,6 +94,7 @@ ArchiveResult ArchiveWriter::Admit(const HeaderName& name) const {
 }
 
 ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+    systemError_ = 0;
     const HeaderName name = HeaderNameOf(entryName);
     const ArchiveResult admitted = Admit(name);
     if (admitted != ArchiveOk) {
@@ -114,6 +115,7 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
 // The pieces come as the producer handed them on; had one not reached the file, the producer
 // writing here would have read no further, so a read failure counts only when it came before it.
 ArchiveResult ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared) {
+    systemError_ = 0;
     const ArchiveResult admitted = Admit(name);
     if (admitted != ArchiveOk) {
         return admitted;
@@ -238,6 +240,7 @@ bool ArchiveWriter::WriteEndRecord(std::uint32_t entryCount, std::uint32_t size,
 }
 
 ArchiveResult ArchiveWriter::Close() {
+    systemError_ = 0;
     ArchiveResult result = ArchiveOk;
     if (!closed_) {
         const std::uint32_t start = written_;

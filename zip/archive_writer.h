@@ -67,7 +67,8 @@ public:
 
     std::uint32_t written() const { return written_; }
     platform::FileSystem& files() const { return files_; }
-    // The system's reason for the last failure (errno, GetLastError), 0 when it gave none.
+    // The system's reason (errno, GetLastError) for the failure of the last Add or Close; 0 when it
+    // succeeded or the system gave none.
     std::uint32_t systemError() const { return systemError_; }
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     // Null until the first compressed entry, then the same state for every later one.

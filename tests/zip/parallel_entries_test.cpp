@@ -47,17 +47,9 @@ struct Collection {
     std::optional<std::size_t> refused;
 };
 
-struct EntryOutcome {
-    zip::ArchiveResult result;
-    std::uint32_t systemError; // the archive's system reason right after the entry
-
-    bool operator==(const EntryOutcome& other) const {
-        return result == other.result && systemError == other.systemError;
-    }
-};
-
 struct Outcome {
-    std::vector<EntryOutcome> entries; // one per entry tried, in order
+    // One per entry tried, in order; a failure carries the archive's system reason right after it.
+    std::vector<zip::EntryOutcome> entries;
     zip::ArchiveResult added = zip::ArchiveOk;
     std::uint32_t systemError = 0; // the archive's system reason after the last entry
     zip::ArchiveResult closed = zip::ArchiveOk;
@@ -94,11 +86,12 @@ Outcome Serial(const Collection& collection, Policy policy) {
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
     for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        const bool refused = collection.refused == i;
         const zip::ArchiveResult result =
-            collection.refused == i
-                ? zip::ArchiveFileError
-                : zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]);
-        out.entries.push_back({result, zip::ArchiveSystemError(handle)});
+            refused ? zip::ArchiveFileError
+                    : zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]);
+        const bool withReason = result != zip::ArchiveOk && !refused;
+        out.entries.push_back({result, withReason ? zip::ArchiveSystemError(handle) : 0});
         if (result != zip::ArchiveOk && out.added == zip::ArchiveOk) {
             out.added = result;
         }
@@ -118,8 +111,8 @@ Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) 
     {
         zip::ParallelEntries entries(handle, policy, threads);
         for (std::size_t i = 0; i < collection.sources.size(); ++i) {
-            auto done = [&out, handle](zip::ArchiveResult r) {
-                out.entries.push_back({r, zip::ArchiveSystemError(handle)});
+            auto done = [&out](const zip::EntryOutcome& outcome) {
+                out.entries.push_back(outcome);
             };
             const bool goOn = collection.refused == i ? entries.Refuse(zip::ArchiveFileError, done)
                                                       : entries.Add(EntryName(collection, i),

@@ -41,12 +41,12 @@ ParallelEntries::~ParallelEntries() {
 
 bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sourcePath,
                           Done done) {
-    if (stopped_) {
+    if (stopped_ || failureAhead_) {
         return false;
     }
     // Without threads, or without an archive to write to, one entry at a time as it comes.
     if (!workers_) {
-        return ReportNow(done, AddArchiveEntry(handle_, entryName, sourcePath));
+        return ReportNow(done, OutcomeOf(AddArchiveEntry(handle_, entryName, sourcePath)));
     }
     auto job = std::make_shared<EntryJob>(HeaderNameOf(entryName), sourcePath, held_);
     if (job->name().units.empty()) {
@@ -59,13 +59,14 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
 }
 
 bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
-    if (stopped_) {
+    if (stopped_ || failureAhead_) {
         return false;
     }
     if (!workers_) {
-        return ReportNow(done, result);
+        return ReportNow(done, {result, 0});
     }
-    return Queue({nullptr, result, std::move(done)});
+    failureAhead_ = afterFailure_ == AfterFailure::Stop;
+    return Queue({nullptr, result, std::move(done)}) && !failureAhead_;
 }
 
 bool ParallelEntries::Queue(Pending pending) {
@@ -96,27 +97,31 @@ bool ParallelEntries::WriteOldest() {
     Pending oldest = std::move(pending_.front());
     pending_.pop_front();
     if (!oldest.job) {
-        return Report(oldest.done, oldest.refusal);
+        return Report(oldest.done, {oldest.refusal, 0});
     }
     const ArchiveResult result = AddPreparedArchiveEntry(handle_, oldest.job->name(), *oldest.job);
     oldest.job->Abandon();
-    return Report(oldest.done, result);
+    return Report(oldest.done, OutcomeOf(result));
 }
 
-bool ParallelEntries::ReportNow(const Done& done, ArchiveResult result) {
-    stopped_ = !Report(done, result);
+EntryOutcome ParallelEntries::OutcomeOf(ArchiveResult result) const {
+    return {result, result == ArchiveOk ? 0 : ArchiveSystemError(handle_)};
+}
+
+bool ParallelEntries::ReportNow(const Done& done, const EntryOutcome& outcome) {
+    stopped_ = !Report(done, outcome);
     return !stopped_;
 }
 
-bool ParallelEntries::Report(const Done& done, ArchiveResult result) {
+bool ParallelEntries::Report(const Done& done, const EntryOutcome& outcome) {
     if (done) {
-        done(result);
+        done(outcome);
     }
-    if (result == ArchiveOk) {
+    if (outcome.result == ArchiveOk) {
         return true;
     }
     if (firstFailure_ == ArchiveOk) {
-        firstFailure_ = result;
+        firstFailure_ = outcome.result;
     }
     return afterFailure_ == AfterFailure::GoOn;
 }

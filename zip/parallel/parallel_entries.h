@@ -9,6 +9,7 @@
 // each holding at most kJobOutputLimit bytes of output, and the oldest one streams into the
 // archive while it is compressed.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,14 +23,20 @@
 
 namespace zip {
 
+// How one entry ended: its result and, for a failure, the system's reason (0 when it gave none).
+struct EntryOutcome {
+    ArchiveResult result = ArchiveOk;
+    std::uint32_t systemError = 0;
+};
+
 class ParallelEntries {
 public:
     enum class AfterFailure {
         Stop, // the first entry that fails ends the run: no later entry is written
         GoOn, // every entry is tried, as when AddArchiveEntry is called for each in turn
     };
-    // Told the entry's result once it was written or failed, on the thread that adds entries.
-    using Done = std::function<void(ArchiveResult)>;
+    // Told how the entry ended once it was written or failed, on the thread that adds entries.
+    using Done = std::function<void(const EntryOutcome&)>;
 
     // `threads` compress at once; with 1 every entry is added by the calling thread as it comes.
     ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure,
@@ -40,10 +47,12 @@ public:
     ParallelEntries& operator=(const ParallelEntries&) = delete;
 
     // Adds the file at `sourcePath` as `entryName`; earlier entries may be written meanwhile.
-    // False once the run stopped at a failed entry: this entry is then not added.
+    // False once the run stopped, or, when the first failure ends it, once an entry is known to
+    // fail: this entry is then not added.
     bool Add(std::u16string_view entryName, std::u16string_view sourcePath, Done done = {});
     // An entry that fails with `result` without reaching the archive (a file no path can name),
-    // reported in its place among the others. False as for Add.
+    // reported in its place among the others. False as for Add, and when the first failure ends
+    // the run: no entry after this one can be written.
     bool Refuse(ArchiveResult result, Done done = {});
     // Writes every entry still on its way. The result of the first entry that failed, or
     // ArchiveOk. The archive itself stays open for CloseArchive.
@@ -63,9 +72,11 @@ private:
     bool Queue(Pending pending);
     bool WriteOldest();
     // Tells the entry's callback; false when the run stops here.
-    bool Report(const Done& done, ArchiveResult result);
+    bool Report(const Done& done, const EntryOutcome& outcome);
     // Report for an entry added at once, without threads; the run is stopped when it stops here.
-    bool ReportNow(const Done& done, ArchiveResult result);
+    bool ReportNow(const Done& done, const EntryOutcome& outcome);
+    // The outcome of the entry the handle's writer has just tried.
+    EntryOutcome OutcomeOf(ArchiveResult result) const;
     void GiveUpTheRest();
 
     ArchiveHandle* handle_;
@@ -74,6 +85,8 @@ private:
     std::deque<Pending> pending_;
     ArchiveResult firstFailure_ = ArchiveOk;
     bool stopped_ = false;
+    // A failure that ends the run is on its way: nothing more is added.
+    bool failureAhead_ = false;
     HeldBytes held_;
     std::unique_ptr<EntryWorkers> workers_;
 };

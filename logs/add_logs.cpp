@@ -1,0 +1,34 @@
+#include "logs/add_logs.h"
+
+#include "platform/bounded_text.h"
+#include "platform/found_name.h"
+#include "platform/message_path.h"
+#include "platform/path_buffer.h"
+#include "zip/format/entry_name.h"
+
+namespace logs {
+
+void AddLogs(platform::FolderSearch& search, const std::u16string& folder,
+             zip::ParallelEntries& entries, const LogDone& done) {
+    int counter = 0;
+    for (bool more = search.Valid(); more; more = search.Next()) {
+        const platform::FolderEntry& match = search.Current();
+        if ((match.attributes & platform::kFileAttributeDirectory) != 0) {
+            continue;
+        }
+        char16_t path[platform::kMaxPath] = {};
+        platform::CopyBounded(path, folder);
+        const bool named = platform::AppendFoundName(path, match.name.c_str());
+        FoundLog log{counter++, match.name,
+                     named ? path : platform::JoinForMessage(folder, match.name)};
+        auto report = [&done, log](const zip::EntryOutcome& outcome) { done(log, outcome); };
+        const bool goOn = named ? entries.Add(zip::EntryNameOfFoundName(match.name), path, report)
+                                : entries.Refuse(zip::ArchiveFileError, report);
+        if (!goOn) {
+            break;
+        }
+    }
+    entries.Finish();
+}
+
+} // namespace logs
