@@ -2,6 +2,9 @@
 // Files at the seam: open for reading with read sharing, create for writing without sharing,
 // read, write, seek, size, attributes and times, cut to the current position, delete.
 //
+// Only ordinary files are opened for reading: a pipe, a socket or a device named like a log is
+// refused at once, never waited for, and nothing is read from it.
+//
 // The archive writer reaches files only through a `FileSystem`, so that tests can hand it one
 // that wraps the real files and fails on purpose (a write that comes up short after N bytes, a
 // read that fails half way) and the writer's failure paths run for real.
@@ -21,6 +24,7 @@ struct FileInfo {
     FileTime creationTime = 0;
     FileTime lastAccessTime = 0;
     FileTime lastWriteTime = 0;
+    std::uint64_t size = 0;
 };
 
 class File {
@@ -33,8 +37,8 @@ public:
     virtual std::uint32_t Write(const void* bytes, std::uint32_t count) = 0;
     // Moves to a 32-bit offset from the start of the file.
     virtual bool Seek(std::uint32_t offset) = 0;
-    // The low 32 bits of the file's size.
-    virtual std::uint32_t Size() = 0;
+    // Size, attributes and times, as the file stood when it was opened for reading (the system is
+    // asked once, then); false when they cannot be read.
     virtual bool Info(FileInfo* info) = 0;
     // Makes the current position the end of the file.
     virtual bool Truncate() = 0;
@@ -48,8 +52,9 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // An existing file for reading; others may read it meanwhile but not write it. Null when it
-    // cannot be opened, a folder included.
+    // An existing ordinary file for reading; others may read it meanwhile but not write it. Null
+    // when it cannot be opened: a folder, and anything but an ordinary file
+    // (kNotAnOrdinaryFile), included.
     virtual std::unique_ptr<File> OpenForRead(std::u16string_view path) = 0;
     // A new, empty file for writing (one of that name is replaced), not shared with anyone.
     virtual std::unique_ptr<File> CreateForWrite(std::u16string_view path) = 0;

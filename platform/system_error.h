@@ -15,4 +15,15 @@ void ClearSystemError();
 // The system's text for `code` without a trailing full stop or line break; empty for 0.
 std::u16string SystemErrorText(std::uint32_t code);
 
+// A reason the program gives itself, where the system would succeed: opening a path that names
+// something other than an ordinary file (a pipe, a socket, a device), which the program never
+// reads. Windows keeps bit 29 of an error code for applications, and no errno comes near it.
+inline constexpr std::uint32_t kNotAnOrdinaryFile = 0x20000001;
+
+// Sets the calling thread's last error to `code`, as a failed call would.
+void SetSystemError(std::uint32_t code);
+
+// The text of a reason the program gives itself; empty for any other code.
+std::u16string ProgramErrorText(std::uint32_t code);
+
 } // namespace platform

@@ -46,15 +46,6 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
     return handle->writer->Add(sourcePath, entryName);
 }
 
-ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, const HeaderName& name,
-                                      PreparedEntry& prepared) {
-    const ArchiveResult usable = CheckArchiveHandle(handle);
-    if (usable != ArchiveOk) {
-        return usable;
-    }
-    return handle->writer->AddPrepared(name, prepared);
-}
-
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {
     return CheckArchiveHandle(handle) == ArchiveOk ? handle->writer->systemError() : 0;
 }

@@ -7,7 +7,6 @@
 #include "platform/file.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
-#include "zip/prepared_entry.h"
 
 namespace zip {
 
@@ -31,11 +30,6 @@ ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& fil
 // archive stays valid without the entry), ArchiveBadArgument, ArchiveWrongHandle, ArchiveClosed.
 ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
                               std::u16string_view sourcePath);
-
-// AddArchiveEntry for an entry whose source another thread opens and reads (ParallelEntries):
-// the same checks, the same result and the same bytes in the archive.
-ArchiveResult AddPreparedArchiveEntry(ArchiveHandle* handle, const HeaderName& name,
-                                      PreparedEntry& prepared);
 
 // ArchiveOk for a handle the operations here accept, else what they return for it.
 ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle);

@@ -14,6 +14,13 @@ constexpr ArchiveResult ArchiveBadArgument = 0x10000;
 constexpr ArchiveResult ArchiveClosed = 0x50000;
 constexpr ArchiveResult ArchiveWrongHandle = 0x80000;
 
+// How one entry ended: its result and, for a failure, the system's reason (errno, GetLastError;
+// 0 when it gave none).
+struct EntryOutcome {
+    ArchiveResult result = ArchiveOk;
+    std::uint32_t systemError = 0;
+};
+
 // The code's name ("ArchiveWriteError"), or "unknown result" for any other value.
 const char* ArchiveResultName(ArchiveResult result);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/system_error.h"
 #include "zip/format/headers.h"
@@ -21,7 +22,49 @@ std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::ui
     return fixed + static_cast<std::uint32_t>(entry.name.size()) + extra;
 }
 
+std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
+    return RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
+}
+
 } // namespace
+
+// The entry being written, from its first byte to its last: unless it was kept, its bytes leave
+// the archive however the writing ended, an exception included.
+class ArchiveWriter::CurrentEntry {
+public:
+    explicit CurrentEntry(ArchiveWriter& writer) : writer_(writer) {
+        writer_.writing_ = true;
+        writer_.currentStart_ = writer_.written();
+        writer_.currentWriteFailed_ = false;
+    }
+    ~CurrentEntry() {
+        writer_.writing_ = false;
+        if (!kept_ && !writer_.currentDropped_) {
+            writer_.output_->Remove(writer_.currentStart_, writer_.output_->end());
+        }
+    }
+    CurrentEntry(const CurrentEntry&) = delete;
+    CurrentEntry& operator=(const CurrentEntry&) = delete;
+
+    void Keep() { kept_ = true; }
+
+private:
+    ArchiveWriter& writer_;
+    bool kept_ = false;
+};
+
+// The archive as the producer's sink. Once the entry is dropped its data is wanted no more.
+class ArchiveWriter::FileSink final : public EntryDataSink {
+public:
+    explicit FileSink(ArchiveWriter& writer) : writer_(writer) {}
+    bool Take(const std::uint8_t* bytes, std::uint32_t count) override {
+        return writer_.WriteData(bytes, count);
+    }
+    bool Wanted() const override { return !writer_.currentDropped_; }
+
+private:
+    ArchiveWriter& writer_;
+};
 
 ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits)
     : files_(files), limits_(WithinFormat(limits)) {}
@@ -30,24 +73,13 @@ ArchiveWriter::~ArchiveWriter() = default;
 
 ArchiveResult ArchiveWriter::Open(std::u16string_view path) {
     platform::ClearSystemError();
-    archiveFile_ = files_.CreateForWrite(path);
-    if (!archiveFile_) {
+    std::unique_ptr<platform::File> file = files_.CreateForWrite(path);
+    if (!file) {
         systemError_ = platform::LastSystemError();
         return ArchiveFileError;
     }
+    output_ = std::make_unique<ArchiveOutput>(std::move(file));
     return ArchiveOk;
-}
-
-std::uint32_t ArchiveWriter::WriteBytes(const void* bytes, std::uint32_t count) {
-    if (!archiveFile_) {
-        return 0;
-    }
-    platform::ClearSystemError();
-    const std::uint32_t put = archiveFile_->Write(bytes, count);
-    if (put < count) {
-        systemError_ = platform::LastSystemError();
-    }
-    return put;
 }
 
 ArchiveEntry ArchiveWriter::MakeEntry(const HeaderName& name, const EntrySource& source) const {
@@ -62,150 +94,191 @@ ArchiveEntry ArchiveWriter::MakeEntry(const HeaderName& name, const EntrySource&
     entry.accessTime = source.accessTime;
     entry.createTime = source.createTime;
     entry.externalAttributes = source.attributes;
-    entry.localHeaderOffset = written_;
+    entry.localHeaderOffset = written();
     return entry;
 }
 
-// The archive file as the producer's sink.
-class ArchiveWriter::FileSink final : public EntryDataSink {
-public:
-    explicit FileSink(ArchiveWriter& writer) : writer_(writer) {}
-    bool Take(const std::uint8_t* bytes, std::uint32_t count) override {
-        return writer_.WriteData(bytes, count);
-    }
-
-private:
-    ArchiveWriter& writer_;
-};
-
 // What every entry must pass before its source is opened: refused here, nothing of the entry
 // touches any file.
-ArchiveResult ArchiveWriter::Admit(const HeaderName& name) const {
+EntryOutcome ArchiveWriter::Admit(const HeaderName& name) const {
     if (closed_) {
-        return ArchiveClosed;
+        return {ArchiveClosed, 0};
     }
     if (name.units.empty()) {
-        return ArchiveBadArgument;
+        return {ArchiveBadArgument, 0};
     }
-    if (entries_.size() >= limits_.maxEntries) {
-        return ArchiveWriteError;
+    if (entries_.size() + untoldInArchive_ >= limits_.maxEntries) {
+        return {ArchiveWriteError, 0};
     }
-    return ArchiveOk;
+    return {ArchiveOk, 0};
 }
 
 ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
-    systemError_ = 0;
-    const HeaderName name = HeaderNameOf(entryName);
-    const ArchiveResult admitted = Admit(name);
-    if (admitted != ArchiveOk) {
-        return admitted;
-    }
-    const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
-    FileSink sink(*this);
-    const ArchiveResult result = WriteEntry(name, opened, source_, [&] {
-        const EntryDataEnd end = producer_.Produce(source_, name.method, sink);
-        CloseEntrySource(source_);
-        return DataEnd{end.whole, end.size, source_.readFailed, source_.systemError};
+    // An entry never told was never written: the writer had stopped adding.
+    EntryOutcome told{ArchiveWriteError, 0};
+    Add(sourcePath, entryName, [&told](const EntryOutcome& outcome) {
+        told = outcome;
+        return true;
     });
-    // Also closes a source whose entry failed before its data.
-    CloseEntrySource(source_);
-    return result;
+    Flush();
+    systemError_ = told.systemError;
+    return told.result;
 }
 
-// The pieces come as the producer handed them on; had one not reached the file, the producer
-// writing here would have read no further, so a read failure counts only when it came before it.
-ArchiveResult ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared) {
-    systemError_ = 0;
-    const ArchiveResult admitted = Admit(name);
-    if (admitted != ArchiveOk) {
-        return admitted;
+bool ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName,
+                        EntryDone done) {
+    if (!BeginEntry()) {
+        return false;
     }
-    return WriteEntry(name, prepared.WaitOpened(), prepared.Source(), [&] {
-        EntryPiece piece;
-        while (prepared.NextPiece(&piece)) {
-            if (!WriteData(piece.bytes, piece.count)) {
-                return DataEnd{false, dataBytes_, piece.readFailedBefore, piece.readSystemError};
-            }
-        }
-        const EntryDataEnd end = prepared.End();
-        const EntrySource& source = prepared.Source();
-        return DataEnd{end.whole, end.size, source.readFailed, source.systemError};
-    });
+    const HeaderName name = HeaderNameOf(entryName);
+    EntryOutcome outcome = Admit(name);
+    if (outcome.result == ArchiveOk) {
+        const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
+        FileSink sink(*this);
+        outcome = WriteEntry(
+            name, opened, source_,
+            [&] {
+                const EntryDataEnd end = producer_.Produce(source_, name.method, sink);
+                CloseEntrySource(source_);
+                return DataEnd{end.whole, end.size, source_.readFailed, source_.systemError};
+            },
+            done);
+        // Also closes a source whose entry failed before its data.
+        CloseEntrySource(source_);
+    }
+    return Settle(outcome, std::move(done));
+}
+
+// The pieces come as the producer handed them on; had one not reached the archive, the producer
+// writing here would have read no further, so a read failure counts only when it came before it.
+bool ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done) {
+    if (!BeginEntry()) {
+        return false;
+    }
+    EntryOutcome outcome = Admit(name);
+    if (outcome.result == ArchiveOk) {
+        outcome = WriteEntry(
+            name, prepared.WaitOpened(), prepared.Source(),
+            [&] {
+                EntryPiece piece;
+                while (prepared.NextPiece(&piece)) {
+                    if (!WriteData(piece.bytes, piece.count)) {
+                        return DataEnd{false, dataBytes_, piece.readFailedBefore,
+                                       piece.readSystemError};
+                    }
+                }
+                const EntryDataEnd end = prepared.End();
+                const EntrySource& source = prepared.Source();
+                return DataEnd{end.whole, end.size, source.readFailed, source.systemError};
+            },
+            done);
+    }
+    return Settle(outcome, std::move(done));
+}
+
+// Every write carries at least a write's worth but the last: a buffer that full goes out before
+// the next entry begins, and before its source is opened or waited for, so that the entries before
+// it are told even when it keeps the writer waiting.
+bool ArchiveWriter::BeginEntry() {
+    if (output_ && output_->buffered() >= ArchiveOutput::kWriteSize) {
+        FlushOutput();
+    }
+    return !stopped_;
+}
+
+void ArchiveWriter::Refuse(ArchiveResult result, EntryDone done) {
+    currentDropped_ = false;
+    Settle({result, 0}, std::move(done));
+}
+
+bool ArchiveWriter::Settle(const EntryOutcome& outcome, EntryDone done) {
+    if (std::exchange(currentDropped_, false) || stopped_) {
+        return false;
+    }
+    if (outcome.result != ArchiveOk) {
+        untold_.push_back({std::move(done), outcome, false, {}, 0});
+    }
+    TellWritten();
+    return outcome.result == ArchiveOk && !stopped_;
 }
 
 // A source that could not be opened fails the entry with its system reason. Otherwise its data
-// comes from `writeData`, after which, when the data was written whole, its CRC-32 and byte count
-// are final.
-ArchiveResult ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult opened,
-                                        const EntrySource& source, const DataStep& writeData) {
+// comes from `writeData`, after which, when the data was written whole, its CRC-32, byte count and
+// attributes are final.
+EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult opened,
+                                       const EntrySource& source, const DataStep& writeData,
+                                       EntryDone& done) {
     if (opened != ArchiveOk) {
-        systemError_ = source.systemError;
-        return opened;
+        return {opened, source.systemError};
+    }
+    if (!output_) {
+        return {ArchiveWriteError, 0};
     }
     ArchiveEntry entry = MakeEntry(name, source);
-    const std::uint32_t entryStart = written_;
     // Room is kept for the entry's central header and the end record as well: an entry that is
     // recorded must never keep the archive from being finished.
     const std::uint64_t dataStart =
-        std::uint64_t{written_} + RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
-    const std::uint64_t closing =
-        directorySize_ + RecordSize(entry, kCentralHeaderSize, kCentralExtraSize) + kEndRecordSize;
+        std::uint64_t{written()} + RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
+    const std::uint64_t closing = directorySize_ + CentralRecordSize(entry) + kEndRecordSize;
     if (dataStart + closing > limits_.maxArchiveSize) {
-        return FailEntry(entryStart);
+        return {ArchiveWriteError, 0};
     }
     dataRoom_ = limits_.maxArchiveSize - dataStart - closing;
-    if (!WriteLocalHeader(entry)) {
-        return FailEntry(entryStart);
-    }
-    written_ += RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
 
+    CurrentEntry current(*this);
+    BuildLocalHeader(entry, record_);
+    if (!Append(record_)) {
+        return FailEntry(ArchiveWriteError);
+    }
     if (entry.method != kMethodStored) {
         entry.flags |= DeflateOptionFlags(kCompressionLevel);
     }
     dataBytes_ = 0;
     const DataEnd data = writeData();
+    if (currentDropped_) {
+        return {ArchiveWriteError, 0};
+    }
     // End of file is the only normal end of a source: data cut short by a failed read would be
     // recorded as if it were the whole file.
     if (data.readFailed) {
-        systemError_ = data.readSystemError;
-        return FailEntry(entryStart, ArchiveFileError);
+        return FailEntry(ArchiveFileError, data.readSystemError);
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
-    // The producer's own count must match what reached the file, or the headers would lie.
+    // The producer's own count must match what reached the archive, or the headers would lie.
     if (!data.whole || data.size != dataBytes_ || source.bytesRead > limits_.maxSourceSize) {
-        return FailEntry(entryStart);
+        return FailEntry(ArchiveWriteError);
     }
-    written_ += dataBytes_;
 
     entry.crc = source.crc;
     entry.compressedSize = dataBytes_;
     entry.uncompressedSize = static_cast<std::uint32_t>(source.bytesRead);
+    entry.externalAttributes = ExternalAttributesOf(source);
     entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
-    if (!RewriteLocalHeader(entry)) {
-        return FailEntry(entryStart);
+    entry.localHeaderOffset = currentStart_;
+    BuildLocalHeader(entry, record_);
+    if (!Overwrite(currentStart_, record_)) {
+        return FailEntry(ArchiveWriteError);
     }
-    directorySize_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
-    entries_.push_back(std::move(entry));
-    return ArchiveOk;
+    if (currentDropped_) {
+        return {ArchiveWriteError, 0};
+    }
+    // Taking out an earlier entry moves this one down, and its header with it.
+    entry.localHeaderOffset = currentStart_;
+    directorySize_ += CentralRecordSize(entry);
+    ++untoldInArchive_;
+    const std::uint32_t end = written();
+    untold_.push_back({std::move(done), {ArchiveOk, 0}, true, std::move(entry), end});
+    current.Keep();
+    return {ArchiveOk, 0};
 }
 
-// The failed entry's bytes stay in the file until later entries, the central directory or the
-// cut at close replace them; offsets and `written` continue from where the entry began.
-ArchiveResult ArchiveWriter::FailEntry(std::uint32_t entryStart, ArchiveResult result) {
-    written_ = entryStart;
-    if (archiveFile_) {
-        archiveFile_->Seek(entryStart);
+// The failed entry's bytes leave the archive as the current entry ends; those already in the file
+// stay there until later entries, the central directory or the cut at close replace them.
+EntryOutcome ArchiveWriter::FailEntry(ArchiveResult result, std::uint32_t systemError) {
+    if (result == ArchiveWriteError && currentWriteFailed_) {
+        systemError = output_->systemError();
     }
-    return result;
-}
-
-bool ArchiveWriter::RewriteLocalHeader(const ArchiveEntry& entry) {
-    if (!archiveFile_ || !archiveFile_->Seek(entry.localHeaderOffset)) {
-        return false;
-    }
-    const bool ok = WriteLocalHeader(entry);
-    archiveFile_->Seek(written_);
-    return ok;
+    return {result, systemError};
 }
 
 // Data past the entry's room fails the entry as a short write does, with nothing written.
@@ -213,58 +286,168 @@ bool ArchiveWriter::WriteData(const std::uint8_t* bytes, std::uint32_t count) {
     if (dataBytes_ + std::uint64_t{count} > dataRoom_) {
         return false;
     }
-    const std::uint32_t put = WriteBytes(bytes, count);
-    dataBytes_ += put;
-    return put == count;
+    if (!Append(bytes, count)) {
+        return false;
+    }
+    dataBytes_ += count;
+    return true;
 }
 
-bool ArchiveWriter::WriteRecord(const std::vector<std::uint8_t>& record) {
-    const auto size = static_cast<std::uint32_t>(record.size());
-    return WriteBytes(record.data(), size) == size;
+bool ArchiveWriter::Append(const std::vector<std::uint8_t>& bytes) {
+    return Append(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
-bool ArchiveWriter::WriteLocalHeader(const ArchiveEntry& entry) {
-    BuildLocalHeader(entry, record_);
-    return WriteRecord(record_);
+bool ArchiveWriter::Append(const std::uint8_t* bytes, std::uint32_t count) {
+    while (!currentDropped_) {
+        if (output_->Append(bytes, count)) {
+            return true;
+        }
+        if (!TakeOutFailedEntry()) {
+            currentWriteFailed_ = true;
+            return false;
+        }
+    }
+    return false;
 }
 
-bool ArchiveWriter::WriteCentralHeader(const ArchiveEntry& entry) {
-    BuildCentralHeader(entry, record_);
-    return WriteRecord(record_);
+bool ArchiveWriter::Overwrite(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
+    const auto count = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t fromStart = offset - currentStart_;
+    while (!currentDropped_) {
+        if (output_->Overwrite(currentStart_ + fromStart, bytes.data(), count)) {
+            return true;
+        }
+        if (!TakeOutFailedEntry()) {
+            currentWriteFailed_ = true;
+            return false;
+        }
+    }
+    return false;
 }
 
-bool ArchiveWriter::WriteEndRecord(std::uint32_t entryCount, std::uint32_t size,
-                                   std::uint32_t offset) {
-    BuildEndRecord(entryCount, size, offset, record_);
-    return WriteRecord(record_);
+void ArchiveWriter::Flush() {
+    if (output_) {
+        FlushOutput();
+    }
+}
+
+void ArchiveWriter::FlushOutput() {
+    while (!output_->Flush()) {
+        if (!TakeOutFailedEntry()) {
+            break;
+        }
+    }
+    TellWritten();
+}
+
+bool ArchiveWriter::TakeOutFailedEntry() {
+    TellWritten();
+    // Every entry before the failing byte was told, so the first one left holds it, unless the
+    // byte was the current entry's.
+    if (untold_.empty() || !untold_.front().inArchive) {
+        return false;
+    }
+    Untold failed = std::move(untold_.front());
+    untold_.pop_front();
+    const std::uint32_t start = failed.entry.localHeaderOffset;
+    const std::uint32_t length = failed.end - start;
+    output_->Remove(start, failed.end);
+    for (Untold& later : untold_) {
+        if (later.inArchive) {
+            later.entry.localHeaderOffset -= length;
+            later.end -= length;
+        }
+    }
+    if (writing_) {
+        currentStart_ -= length;
+    }
+    directorySize_ -= CentralRecordSize(failed.entry);
+    --untoldInArchive_;
+    failed.inArchive = false;
+    failed.outcome = {ArchiveWriteError, output_->systemError()};
+    if (Tell(failed)) {
+        TellWritten();
+    }
+    return true;
+}
+
+void ArchiveWriter::TellWritten() {
+    while (!untold_.empty()) {
+        Untold& next = untold_.front();
+        if (next.inArchive && next.end > output_->written()) {
+            return;
+        }
+        Untold told = std::move(next);
+        untold_.pop_front();
+        if (told.inArchive) {
+            --untoldInArchive_;
+            entries_.push_back(told.entry);
+        }
+        if (!Tell(told)) {
+            return;
+        }
+    }
+}
+
+bool ArchiveWriter::Tell(Untold& untold) {
+    if (!untold.done || untold.done(untold.outcome)) {
+        return true;
+    }
+    DropUntold();
+    return false;
+}
+
+// The entries are dropped from the first one in the archive on; what follows them is theirs or
+// the current entry's.
+void ArchiveWriter::DropUntold() {
+    std::uint32_t from = writing_ ? currentStart_ : written();
+    for (const Untold& untold : untold_) {
+        if (untold.inArchive) {
+            from = std::min(from, untold.entry.localHeaderOffset);
+            directorySize_ -= CentralRecordSize(untold.entry);
+        }
+    }
+    untold_.clear();
+    untoldInArchive_ = 0;
+    if (output_ && from < written()) {
+        output_->Remove(from, written());
+    }
+    currentDropped_ = writing_;
+    stopped_ = true;
 }
 
 ArchiveResult ArchiveWriter::Close() {
     systemError_ = 0;
     ArchiveResult result = ArchiveOk;
     if (!closed_) {
-        const std::uint32_t start = written_;
-        std::uint32_t count = 0;
+        Flush();
+        bool good = output_ != nullptr;
+        const std::uint32_t start = written();
         // Add keeps this room for the directory; were it ever missing, nothing is written whose
         // offsets or sizes would have wrapped.
-        bool good =
-            std::uint64_t{start} + directorySize_ + kEndRecordSize <= limits_.maxArchiveSize;
+        good = good &&
+               std::uint64_t{start} + directorySize_ + kEndRecordSize <= limits_.maxArchiveSize;
+        std::uint32_t count = 0;
         for (const ArchiveEntry& entry : entries_) {
-            good = good && WriteCentralHeader(entry);
-            written_ += RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
+            BuildCentralHeader(entry, record_);
+            good =
+                good && output_->Append(record_.data(), static_cast<std::uint32_t>(record_.size()));
             ++count;
         }
+        const std::uint32_t size = good ? written() - start : 0;
         entries_.clear();
         directorySize_ = 0;
-        good = good && WriteEndRecord(count, written_ - start, start);
-        written_ += kEndRecordSize;
-        // Bytes of a failed entry may still lie beyond the end record; readers look for the
-        // end record at the very end of the file.
-        good = good && archiveFile_ && archiveFile_->Truncate();
+        BuildEndRecord(count, size, start, record_);
+        good = good && output_->Append(record_.data(), static_cast<std::uint32_t>(record_.size()));
+        good = good && output_->Close();
+        if (!good && output_) {
+            systemError_ = output_->systemError();
+        }
         result = good ? ArchiveOk : ArchiveWriteError;
     }
     closed_ = true;
-    archiveFile_.reset();
+    closedSize_ = written();
+    output_.reset();
     return result;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Writes one ZIP archive: entries one at a time, each stored or compressed with Deflate, then the
-// central directory. Never throws; every outcome is a result code.
+// central directory. Every outcome is a result code.
 //
-// Whatever fails while an entry is written, the archive stays readable: the writer moves back
-// to where that entry began, so the next entry and the central directory overwrite its bytes,
-// and the file is cut to its real end when it is closed.
+// The archive reaches the file in large writes through a buffer (ArchiveOutput), and a header
+// still in the buffer when its entry ends is filled in there, so a small entry costs neither a
+// write nor a move of its own. An entry's outcome is sure only once its bytes were handed to the
+// file: an entry added with a callback is told how it ended at that moment, and entries are told
+// in the order they were added.
+//
+// Whatever fails while an entry is written, the archive stays readable: the entry's bytes are
+// taken out, what followed them moves down, and the file is cut to its real end when it is
+// closed. A write that comes up short fails the entry that held the failing byte, whichever it
+// was, and the entries after it are written again after the entries before it.
 //
 // Every size and offset in the headers has 32 bits and the end record counts entries in 16, so
 // the writer refuses, with ArchiveWriteError, what would not fit: a 65,536th entry, a source of
@@ -13,12 +20,14 @@
 // finished with the entries recorded before it.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/file.h"
+#include "zip/archive_output.h"
 #include "zip/archive_result.h"
 #include "zip/entry_data.h"
 #include "zip/entry_source.h"
@@ -42,6 +51,11 @@ struct ArchiveLimits {
     std::uint64_t maxSourceSize = kSourceReadLimit - 1;
 };
 
+// Told how an entry ended. False ends the adding there: every entry added after this one is
+// dropped, never written and never told, as a collection that stops at its first failure wants;
+// the writer adds nothing more, and Close finishes the archive with the entries told before.
+using EntryDone = std::function<bool(const EntryOutcome& outcome)>;
+
 class ArchiveWriter {
 public:
     // All files, the archive and the sources, are reached through `files`.
@@ -53,32 +67,54 @@ public:
 
     // Creates the archive file, replacing one of that name. ArchiveOk or ArchiveFileError.
     ArchiveResult Open(std::u16string_view path);
-    // Adds the file at `sourcePath` as an entry called `entryName`. ArchiveFileError when the
-    // source cannot be opened or a read of it fails (the entry is then rolled back).
+    // Adds the file at `sourcePath` as an entry called `entryName`, writes out what waits and
+    // returns the entry's result. ArchiveFileError when the source cannot be opened or a read of
+    // it fails (the entry is then rolled back).
     ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
-    // Adds an entry whose source another thread opens and reads: the same checks, result, system
-    // reason and write calls as Add for that source under that name.
-    ArchiveResult AddPrepared(const HeaderName& name, PreparedEntry& prepared);
+    // The same, without waiting for the entry's bytes to be written: `done` is told how it ended
+    // once that is sure, in this call or a later one (at the latest at Flush). False when the
+    // entry already failed (it is still told, in its turn) or was dropped.
+    bool Add(std::u16string_view sourcePath, std::u16string_view entryName, EntryDone done);
+    // Adds an entry whose source another thread opens and reads: the same checks, outcome and
+    // write calls as Add for that source under that name.
+    bool AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done);
+    // An entry that fails with `result` without reaching the archive (a file no path can name),
+    // told in its turn among the others.
+    void Refuse(ArchiveResult result, EntryDone done);
+    // Writes out what waits; every entry added so far has been told when this returns.
+    void Flush();
     // Writes the central directory and the end record (once) and closes the file.
     // ArchiveOk, or ArchiveWriteError when the archive's end did not reach the disk.
     ArchiveResult Close();
-    // Writes at the file's current position; returns how many bytes were written.
-    std::uint32_t WriteBytes(const void* bytes, std::uint32_t count);
 
-    std::uint32_t written() const { return written_; }
+    // Bytes of the archive so far.
+    std::uint32_t written() const { return output_ ? output_->end() : closedSize_; }
     platform::FileSystem& files() const { return files_; }
-    // The system's reason (errno, GetLastError) for the failure of the last Add or Close; 0 when it
-    // succeeded or the system gave none.
+    // The system's reason (errno, GetLastError) for the failure of the last Add or Close; 0 when
+    // it succeeded or the system gave none.
     std::uint32_t systemError() const { return systemError_; }
+    // The entries told they were written, in order.
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     // Null until the first compressed entry, then the same state for every later one.
     const deflate::CompressorState* compressor() const { return producer_.compressor(); }
 
 private:
     class FileSink;
+    class CurrentEntry;
 
-    // How an entry's data ended: whether all of it reached the file, how many bytes the producer
-    // handed on, and whether the data had ended early on a failed read.
+    // An entry whose outcome has not been told yet.
+    struct Untold {
+        EntryDone done;
+        EntryOutcome outcome;
+        // Its bytes are in the archive: from entry.localHeaderOffset to `end`, still partly in
+        // the buffer, and it is told ArchiveOk once they were all written.
+        bool inArchive = false;
+        ArchiveEntry entry;
+        std::uint32_t end = 0;
+    };
+
+    // How an entry's data ended: whether all of it reached the archive, how many bytes the
+    // producer handed on, and whether the data had ended early on a failed read.
     struct DataEnd {
         bool whole;
         std::uint32_t size;
@@ -88,35 +124,61 @@ private:
     // Writes the entry's data through WriteData.
     using DataStep = std::function<DataEnd()>;
 
-    ArchiveResult Admit(const HeaderName& name) const;
-    // An admitted entry whose source's opening ended with `opened`.
-    ArchiveResult WriteEntry(const HeaderName& name, ArchiveResult opened,
-                             const EntrySource& source, const DataStep& writeData);
+    // False when the writer stopped adding.
+    bool BeginEntry();
+    EntryOutcome Admit(const HeaderName& name) const;
+    // An admitted entry whose source's opening ended with `opened`. ArchiveOk: its bytes are in
+    // the archive, and it waits in untold_ to be told.
+    EntryOutcome WriteEntry(const HeaderName& name, ArchiveResult opened, const EntrySource& source,
+                            const DataStep& writeData, EntryDone& done);
     ArchiveEntry MakeEntry(const HeaderName& name, const EntrySource& source) const;
-    // Writes one piece of the current entry's data: all of it, or the entry has failed.
+    // One piece of the current entry's data: all of it, or the entry has failed.
     bool WriteData(const std::uint8_t* bytes, std::uint32_t count);
-    bool WriteRecord(const std::vector<std::uint8_t>& record);
-    bool WriteLocalHeader(const ArchiveEntry& entry);
-    bool WriteCentralHeader(const ArchiveEntry& entry);
-    bool WriteEndRecord(std::uint32_t entryCount, std::uint32_t size, std::uint32_t offset);
-    bool RewriteLocalHeader(const ArchiveEntry& entry);
-    ArchiveResult FailEntry(std::uint32_t entryStart, ArchiveResult result = ArchiveWriteError);
+    // Bytes of the current entry, added or put in place. False when the current entry failed to
+    // be written or was dropped.
+    bool Append(const std::vector<std::uint8_t>& bytes);
+    bool Append(const std::uint8_t* bytes, std::uint32_t count);
+    bool Overwrite(std::uint32_t offset, const std::vector<std::uint8_t>& bytes);
+    EntryOutcome FailEntry(ArchiveResult result, std::uint32_t systemError = 0);
+    // The current entry's outcome joins the untold ones; false unless the entry may still be
+    // written.
+    bool Settle(const EntryOutcome& outcome, EntryDone done);
+
+    void FlushOutput();
+    // After a write came up short: tells the entries written whole, then takes out the one that
+    // held the failing byte and tells it its failure. False when that byte was the current
+    // entry's.
+    bool TakeOutFailedEntry();
+    // Tells, in order, every entry whose outcome is sure.
+    void TellWritten();
+    bool Tell(Untold& untold);
+    // Drops every entry not told yet, and the current one, and stops adding.
+    void DropUntold();
 
     platform::FileSystem& files_;
     const ArchiveLimits limits_;
-    std::unique_ptr<platform::File> archiveFile_;
-    std::uint32_t written_ = 0;
+    std::unique_ptr<ArchiveOutput> output_;
     bool closed_ = false;
+    std::uint32_t closedSize_ = 0;
+    bool stopped_ = false; // a callback ended the adding
     std::uint32_t systemError_ = 0;
     std::vector<ArchiveEntry> entries_;
+    std::deque<Untold> untold_;
+    std::size_t untoldInArchive_ = 0;
     EntryDataProducer producer_;
     EntrySource source_;
-    // Bytes of the central directory of the entries recorded so far.
+    // Bytes of the central directory of the entries in the archive, told or not.
     std::uint64_t directorySize_ = 0;
+
+    // The entry being written.
+    bool writing_ = false;
+    std::uint32_t currentStart_ = 0; // moves down when an earlier entry is taken out
+    bool currentDropped_ = false;
+    bool currentWriteFailed_ = false; // a write of its own bytes came up short
     // Bytes of data the current entry may have and still leave room below the archive's limit for
     // the central directory, its own central header and the end record.
     std::uint64_t dataRoom_ = 0;
-    // Bytes of the current entry's data that reached the file.
+    // Bytes of the current entry's data that reached the archive.
     std::uint32_t dataBytes_ = 0;
     std::vector<std::uint8_t> record_; // scratch space for one header
 };

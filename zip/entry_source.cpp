@@ -14,10 +14,9 @@ bool ReadInformation(EntrySource& source, platform::File& file) {
         return false;
     }
     source.attributes = MakeExternalAttributes(info.attributes);
-    source.expectedSize = file.Size();
-    if (PassesExecuteTest(file, source.expectedSize)) {
-        source.attributes |= kUnixOwnerExecute;
-    }
+    source.fileSize = info.size;
+    source.expectedSize = static_cast<std::uint32_t>(info.size);
+    source.executeTest = ExecuteTest(source.expectedSize);
     source.accessTime = ToUnixTime(info.lastAccessTime);
     source.modifyTime = ToUnixTime(info.lastWriteTime);
     source.createTime = ToUnixTime(info.creationTime);
@@ -33,7 +32,10 @@ ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
     source.bytesRead = 0;
     source.crc = 0;
     source.expectedSize = 0;
+    source.fileSize = 0;
+    source.executeTest = ExecuteTest();
     source.readFailed = false;
+    source.atEnd = false;
     source.systemError = 0;
     platform::ClearSystemError();
     std::unique_ptr<platform::File> file = files.OpenForRead(path);
@@ -45,13 +47,12 @@ ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
         source.systemError = platform::LastSystemError();
         return ArchiveFileError;
     }
-    file->Seek(0);
     source.sourceFile = std::move(file);
     return ArchiveOk;
 }
 
 std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::uint32_t count) {
-    if (!source.sourceFile || source.bytesRead >= kSourceReadLimit) {
+    if (!source.sourceFile || source.atEnd || source.bytesRead >= kSourceReadLimit) {
         return 0;
     }
     std::uint32_t got = 0;
@@ -63,9 +64,15 @@ std::uint32_t ReadEntrySource(EntrySource& source, std::uint8_t* buffer, std::ui
         source.sourceFile.reset();
         return 0;
     }
+    source.executeTest.See(source.bytesRead, buffer, got);
     source.bytesRead += got;
     source.crc = UpdateCrc32(source.crc, buffer, got);
+    source.atEnd = got == 0 || (got < count && source.bytesRead >= source.fileSize);
     return got;
+}
+
+std::uint32_t ExternalAttributesOf(const EntrySource& source) {
+    return source.attributes | (source.executeTest.Passed() ? kUnixOwnerExecute : 0);
 }
 
 void CloseEntrySource(EntrySource& source) {

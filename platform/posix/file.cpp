@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/posix/file_name_bytes.h"
+#include "platform/system_error.h"
 
 namespace platform {
 namespace {
@@ -34,21 +35,46 @@ std::uint32_t AttributesOf(mode_t mode) {
     return attributes;
 }
 
-// Creation time: the file's birth time where the file system records it (statx). Where it does
-// not, the last write time stands in, because it is the earliest moment known at which the
-// contents existed; the inode change time would often be later than the last write, which a
-// Windows creation time never is for a file written in place.
-FileTime CreationTime(int fd, const struct stat& st) {
+FileTime ToFileTime(const struct statx_timestamp& t) {
+    return ToFileTime(t.tv_sec, t.tv_nsec);
+}
+
+// Everything the program asks about a file, in one call. Creation time: the file's birth time
+// where the file system records it. Where it does not, the last write time stands in, because it
+// is the earliest moment known at which the contents existed; the inode change time would often
+// be later than the last write, which a Windows creation time never is for a file written in
+// place.
+bool QueryInfo(int fd, FileInfo* info, mode_t* mode) {
     struct statx sx {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
-        return ToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        return false;
     }
-    return ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    *mode = sx.stx_mode;
+    info->size = sx.stx_size;
+    info->attributes = AttributesOf(sx.stx_mode);
+    info->lastAccessTime = ToFileTime(sx.stx_atime);
+    info->lastWriteTime = ToFileTime(sx.stx_mtime);
+    info->creationTime =
+        (sx.stx_mask & STATX_BTIME) != 0 ? ToFileTime(sx.stx_btime) : info->lastWriteTime;
+    return true;
+}
+
+// Opens for reading without waiting: a pipe's opening would wait for a writer, and nothing is
+// ever read from anything but an ordinary file, where the flag changes nothing. Reading does not
+// touch the access time, so an archive records the same times whichever order its files were
+// read in; only the file's owner may ask that, so for anyone else the file is opened as usual.
+int OpenWithoutWaiting(const std::string& path) {
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = ::open(path.c_str(), flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) {
+        return fd;
+    }
+    return ::open(path.c_str(), flags);
 }
 
 class PosixFile final : public File {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    explicit PosixFile(int fd, FileInfo info = {}) : fd_(fd), info_(info) {}
     ~PosixFile() override { ::close(fd_); }
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
@@ -86,23 +112,8 @@ public:
         return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
     }
 
-    std::uint32_t Size() override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            return 0;
-        }
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size));
-    }
-
     bool Info(FileInfo* info) override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            return false;
-        }
-        info->attributes = AttributesOf(st.st_mode);
-        info->lastAccessTime = ToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
-        info->lastWriteTime = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        info->creationTime = CreationTime(fd_, st);
+        *info = info_;
         return true;
     }
 
@@ -113,25 +124,33 @@ public:
 
 private:
     int fd_;
+    FileInfo info_; // as the file stood when it was opened for reading
 };
 
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
-        const std::string native = ToFileName(path);
-        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = OpenWithoutWaiting(ToFileName(path));
         if (fd < 0) {
             return nullptr;
         }
-        // Windows refuses to open a folder as a file; so do we.
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            const int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        FileInfo info;
+        mode_t mode = 0;
+        int reason = 0;
+        if (!QueryInfo(fd, &info, &mode)) {
+            reason = errno;
+        } else if (S_ISDIR(mode)) {
+            // Windows refuses to open a folder as a file; so do we.
+            reason = EISDIR;
+        } else if (!S_ISREG(mode)) {
+            reason = static_cast<int>(kNotAnOrdinaryFile);
+        }
+        if (reason != 0) {
             ::close(fd);
             errno = reason;
             return nullptr;
         }
-        return std::make_unique<PosixFile>(fd);
+        return std::make_unique<PosixFile>(fd, info);
     }
 
     std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {

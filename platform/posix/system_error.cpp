@@ -15,9 +15,16 @@ void ClearSystemError() {
     errno = 0;
 }
 
+void SetSystemError(std::uint32_t code) {
+    errno = static_cast<int>(code);
+}
+
 std::u16string SystemErrorText(std::uint32_t code) {
     if (code == 0) {
         return {};
+    }
+    if (const std::u16string own = ProgramErrorText(code); !own.empty()) {
+        return own;
     }
     return FromUtf8(std::strerror(static_cast<int>(code)));
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <windows.h>
 
+#include "platform/system_error.h"
+
 namespace platform {
 namespace {
 
@@ -41,13 +43,13 @@ public:
         return low != INVALID_SET_FILE_POINTER || ::GetLastError() == NO_ERROR;
     }
 
-    std::uint32_t Size() override { return ::GetFileSize(handle_, nullptr); }
-
+    // One call gives the size with the attributes and times.
     bool Info(FileInfo* info) override {
         BY_HANDLE_FILE_INFORMATION data{};
         if (!::GetFileInformationByHandle(handle_, &data)) {
             return false;
         }
+        info->size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         info->attributes = data.dwFileAttributes;
         info->creationTime = ToFileTime(data.ftCreationTime);
         info->lastAccessTime = ToFileTime(data.ftLastAccessTime);
@@ -70,7 +72,14 @@ public:
         if (h == INVALID_HANDLE_VALUE) {
             return nullptr;
         }
-        return std::make_unique<Win32File>(h);
+        auto file = std::make_unique<Win32File>(h);
+        // A pipe or a device named like a log could keep a read waiting for ever.
+        if (::GetFileType(h) != FILE_TYPE_DISK) {
+            file.reset();
+            ::SetLastError(kNotAnOrdinaryFile);
+            return nullptr;
+        }
+        return file;
     }
 
     std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {

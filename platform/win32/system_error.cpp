@@ -28,9 +28,16 @@ void ClearSystemError() {
     ::SetLastError(ERROR_SUCCESS);
 }
 
+void SetSystemError(std::uint32_t code) {
+    ::SetLastError(code);
+}
+
 std::u16string SystemErrorText(std::uint32_t code) {
     if (code == 0) {
         return {};
+    }
+    if (const std::u16string own = ProgramErrorText(code); !own.empty()) {
+        return own;
     }
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(

@@ -92,19 +92,24 @@ TEST(EntrySource, ExecuteTest) {
         {"p52_at_end.bin", ExecutableLike(116, 0x54AD, 64, 0x4550), false},
         {"p52_inside.bin", ExecutableLike(117, 0x54AD, 64, 0x4550), true},
         {"forty.bin", ExecutableLike(40, 0x54AD, 8, 0x4550), false},
+        {"pointer_into_head.bin", ExecutableLike(200, 0x54AD, 20, 0x4550), true},
+        {"pointer_past_head.bin", ExecutableLike(200, 0x54AD, 40, 0x454E), true},
         {"huge_p.bin", ExecutableLike(200, 0x54AD, 0xFFFFFFF0u, 0), false},
     };
     for (const Case& c : cases) {
         zip::EntrySource source;
         const std::u16string path = MakeSource(c.name, c.data);
         ASSERT_EQ(zip::OpenEntrySource(source, platform::SystemFiles(), path), zip::ArchiveOk);
-        EXPECT_EQ((source.attributes & zip::kUnixOwnerExecute) != 0, c.execute) << c.name;
-        // The test's reads must not disturb the data that follows.
-        Bytes read(c.data.size() + 10);
-        const std::uint32_t n =
-            zip::ReadEntrySource(source, read.data(), static_cast<std::uint32_t>(read.size()));
-        read.resize(n);
+        // The test watches the data as it is read, in pieces of any size, and must not disturb it.
+        Bytes read;
+        std::uint8_t piece[7];
+        while (const std::uint32_t n = zip::ReadEntrySource(source, piece, sizeof piece)) {
+            read.insert(read.end(), piece, piece + n);
+        }
         EXPECT_EQ(read, c.data) << c.name;
+        EXPECT_EQ((zip::ExternalAttributesOf(source) & zip::kUnixOwnerExecute) != 0, c.execute)
+            << c.name;
+        EXPECT_EQ(source.attributes & zip::kUnixOwnerExecute, 0u) << c.name;
         zip::CloseEntrySource(source);
     }
 }

@@ -41,10 +41,9 @@ public:
         return true;
     }
 
-    std::uint32_t Size() override { return static_cast<std::uint32_t>(bytes_->length()); }
-
     bool Info(platform::FileInfo* info) override {
         *info = SourceInfo();
+        info->size = bytes_->length();
         return true;
     }
 
@@ -92,13 +91,9 @@ public:
         return true;
     }
 
-    // Only the low 32 bits, as the platform reports a file's size.
-    std::uint32_t Size() override {
-        return static_cast<std::uint32_t>(source_->data.size() + source_->zeros);
-    }
-
     bool Info(platform::FileInfo* info) override {
         *info = SourceInfo();
+        info->size = source_->data.size() + source_->zeros;
         return true;
     }
 

@@ -51,7 +51,6 @@ struct Outcome {
     // One per entry tried, in order; a failure carries the archive's system reason right after it.
     std::vector<zip::EntryOutcome> entries;
     zip::ArchiveResult added = zip::ArchiveOk;
-    std::uint32_t systemError = 0; // the archive's system reason after the last entry
     zip::ArchiveResult closed = zip::ArchiveOk;
     Bytes archive;
     std::vector<ziptest::TestFiles::WriteCall> writes;
@@ -67,7 +66,6 @@ std::u16string ArchivePath(const Collection& collection, const std::string& name
 
 void Finish(Outcome& out, zip::ArchiveHandle* handle, const std::u16string& path,
             const ziptest::TestFiles& files) {
-    out.systemError = zip::ArchiveSystemError(handle);
     out.closed = zip::CloseArchive(handle);
     out.writes = files.writeLog();
     if (handle != nullptr) {
@@ -79,28 +77,53 @@ std::u16string EntryName(const Collection& collection, std::size_t i) {
     return platform::FromUtf8(collection.sources[i].entryName);
 }
 
-// The collection loops as they were: one AddArchiveEntry after the other.
+// The writer reading every entry itself, one after the other, on the calling thread; a stopping
+// run adds nothing once an entry is known to fail, and hears of nothing after the first failure.
 Outcome Serial(const Collection& collection, Policy policy) {
     ziptest::TestFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "serial.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
-    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
-        const bool refused = collection.refused == i;
-        const zip::ArchiveResult result =
-            refused ? zip::ArchiveFileError
-                    : zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]);
-        const bool withReason = result != zip::ArchiveOk && !refused;
-        out.entries.push_back({result, withReason ? zip::ArchiveSystemError(handle) : 0});
-        if (result != zip::ArchiveOk && out.added == zip::ArchiveOk) {
-            out.added = result;
+    bool stopped = false;
+    auto done = [&out, &stopped, policy](const zip::EntryOutcome& outcome) {
+        out.entries.push_back(outcome);
+        if (outcome.result != zip::ArchiveOk && out.added == zip::ArchiveOk) {
+            out.added = outcome.result;
         }
-        if (result != zip::ArchiveOk && policy == Policy::Stop) {
+        stopped = outcome.result != zip::ArchiveOk && policy == Policy::Stop;
+        return !stopped;
+    };
+    for (std::size_t i = 0; i < collection.sources.size() && !stopped; ++i) {
+        bool mayBeWritten = false;
+        if (handle == nullptr) {
+            done({zip::ArchiveBadArgument, 0});
+        } else if (collection.refused == i) {
+            handle->writer->Refuse(zip::ArchiveFileError, done);
+        } else {
+            mayBeWritten = handle->writer->Add(collection.paths[i], EntryName(collection, i), done);
+        }
+        if (!mayBeWritten && policy == Policy::Stop) {
             break;
         }
     }
+    if (handle != nullptr) {
+        handle->writer->Flush();
+    }
     Finish(out, handle, path, files);
     return out;
+}
+
+// The archive AddArchiveEntry writes when it is called for each entry in turn.
+ziptest::Bytes EntryByEntry(const Collection& collection) {
+    ziptest::TestFiles files(collection.faults);
+    const std::u16string path = ArchivePath(collection, "one-by-one.zip");
+    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        EXPECT_EQ(zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]),
+                  zip::ArchiveOk);
+    }
+    EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
+    return ziptest::ReadFileBytes(path);
 }
 
 Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) {
@@ -136,7 +159,6 @@ void ExpectSameOutcome(const Outcome& parallel, const Outcome& serial, const std
             << what << " entry " << i;
     }
     EXPECT_EQ(parallel.added, serial.added) << what;
-    EXPECT_EQ(parallel.systemError, serial.systemError) << what;
     EXPECT_EQ(parallel.closed, serial.closed) << what;
     EXPECT_TRUE(parallel.archive == serial.archive) << what << ": the archives differ";
     ASSERT_EQ(parallel.writes.size(), serial.writes.size()) << what;
@@ -197,6 +219,13 @@ std::vector<Source> EmptyLogs(std::uint32_t seed) {
     return sources;
 }
 
+// A large stored entry between two logs.
+Collection StoredBetweenLogs(std::uint32_t seed) {
+    return Collection("parallel-stored",
+                      {Log("before.erl", seed, 3000), Noise("bulk.gz", seed + 1, 700 * 1024),
+                       Log("after.erl", seed + 2, 3000)});
+}
+
 constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
 
 TEST(ParallelEntries, ArchiveIsByteForByteTheSerialOne) {
@@ -215,6 +244,8 @@ TEST(ParallelEntries, ArchiveIsByteForByteTheSerialOne) {
         const Outcome serial = Serial(collection, Policy::Stop);
         ASSERT_EQ(serial.added, zip::ArchiveOk);
         ASSERT_EQ(serial.entries.size(), c.sources.size());
+        // Writing in large pieces changes the calls, never the bytes.
+        EXPECT_TRUE(serial.archive == EntryByEntry(collection)) << c.name;
         for (unsigned threads : kThreadCounts) {
             const std::string what =
                 c.name + ", " + std::to_string(threads) + " threads, seed " + std::to_string(seed);
@@ -292,27 +323,31 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
              s.faults.readFailureHasReason = true;
          },
          zip::ArchiveFileError, true},
-        // The serial writer reads no further once its output fails: whether the entry failed to
-        // read or to write depends on which came first in its stream.
+        // The writer reads no further once its output fails: whether the entry failed to read or
+        // to write depends on which came first in its stream.
         {"a short write and failing reads in the same entries",
          [&](Collection& s) {
-             s.faults.readFailsAt = 250 * 1024;
+             s.faults.readFailsAt = 290 * 1024;
              s.faults.readFailureHasReason = true;
              s.faults.shortWriteOnceAt = size / 4;
          },
          zip::ArchiveWriteError, false},
+        // A stored entry hands on its data as it reads it, so the order of the two faults in its
+        // stream is plain.
         {"a full disk before a failed read in the same entry",
          [&](Collection& s) {
-             s.faults.readFailsAt = 150 * 1024;
+             s = StoredBetweenLogs(seed);
+             s.faults.readFailsAt = 600 * 1024;
              s.faults.readFailureHasReason = true;
-             s.faults.writeCapacity = 60 * 1024;
+             s.faults.writeCapacity = 100 * 1024;
          },
          zip::ArchiveWriteError, false},
         {"a full disk after a failed read in the same entry",
          [&](Collection& s) {
+             s = StoredBetweenLogs(seed);
              s.faults.readFailsAt = 150 * 1024;
              s.faults.readFailureHasReason = true;
-             s.faults.writeCapacity = 100 * 1024;
+             s.faults.writeCapacity = 200 * 1024;
          },
          zip::ArchiveFileError, true},
         {"archive not created", [](Collection& s) { s.archiveUncreatable = true; },
@@ -333,7 +368,8 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
             const Outcome serial = Serial(collection, policy);
             ASSERT_EQ(serial.added, c.firstFailure) << c.name;
             if (policy == Policy::Stop) {
-                EXPECT_EQ(serial.systemError != 0, c.withReason) << c.name;
+                ASSERT_FALSE(serial.entries.empty()) << c.name;
+                EXPECT_EQ(serial.entries.back().systemError != 0, c.withReason) << c.name;
             }
             for (unsigned threads : kThreadCounts) {
                 const std::string what = c.name + (policy == Policy::Stop ? ", stop" : ", go on") +

@@ -38,7 +38,6 @@ public:
         return real_->Seek(offset);
     }
 
-    std::uint32_t Size() override { return real_->Size(); }
     bool Info(platform::FileInfo* info) override { return real_->Info(info); }
     bool Truncate() override { return real_->Truncate(); }
 
@@ -81,17 +80,20 @@ public:
         return real_->Seek(offset);
     }
 
-    std::uint32_t Size() override { return real_->Size(); }
-
     bool Info(platform::FileInfo* info) override {
         if (owner_.faults_.infoFails) {
             return false;
         }
-        if (owner_.faults_.sourceInfo) {
-            *info = *owner_.faults_.sourceInfo;
-            return true;
+        if (!real_->Info(info)) {
+            return false;
         }
-        return real_->Info(info);
+        // Fixed attributes and times, the file's own size.
+        if (owner_.faults_.sourceInfo) {
+            const std::uint64_t size = info->size;
+            *info = *owner_.faults_.sourceInfo;
+            info->size = size;
+        }
+        return true;
     }
 
     bool Truncate() override { return real_->Truncate(); }

@@ -1,5 +1,9 @@
 #include "zip/format/external_attributes.h"
 
+#include <algorithm>
+
+#include "platform/file_attributes.h"
+
 namespace zip {
 namespace {
 
@@ -9,15 +13,12 @@ constexpr std::uint32_t kPassedThrough =
     platform::kFileAttributeSystem | platform::kFileAttributeDirectory |
     platform::kFileAttributeArchive;
 
-// A little-endian value of `width` bytes at `offset`; the moves and reads are not examined, so a
-// short file leaves the missing bytes 0.
-std::uint32_t ReadValueAt(platform::File& file, std::uint32_t offset, std::uint32_t width) {
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
-    std::uint32_t got = 0;
-    file.Seek(offset);
-    file.Read(bytes, width, &got);
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+std::uint32_t LittleEndian(const std::uint8_t* bytes, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
 }
 
 } // namespace
@@ -32,24 +33,50 @@ std::uint32_t MakeExternalAttributes(std::uint32_t windowsAttributes) {
     return result;
 }
 
-bool PassesExecuteTest(platform::File& file, std::uint32_t size) {
+void ExecuteTest::See(std::uint64_t offset, const std::uint8_t* bytes, std::uint32_t count) {
+    const std::uint64_t end = offset + count;
+    for (std::uint64_t at = offset; at < end && at < kHeadSize; ++at) {
+        head_[at] = bytes[at - offset];
+    }
+    seen_ = end;
+    std::uint64_t pointer = 0;
+    if (!Pointer(&pointer)) {
+        return;
+    }
+    // Bytes before the head's end were kept in the head.
+    const std::uint64_t first = std::max<std::uint64_t>({offset, pointer, kHeadSize});
+    const std::uint64_t last = std::min(end, pointer + 4);
+    for (std::uint64_t at = first; at < last; ++at) {
+        pointed_[at - pointer] = bytes[at - offset];
+    }
+}
+
+bool ExecuteTest::Pointer(std::uint64_t* at) const {
     constexpr std::uint32_t kHeaderOffsetField = 36;
-    if (size <= 40) {
+    if (size_ <= kHeadSize || seen_ < kHeadSize) {
         return false;
     }
     // The first value is compared with 0x54AD, not with the "MZ" of an executable (0x5A4D), so
     // an executable does not pass. The test stays as it is because its result is part of every
-    // entry's external attributes: archives of the same files stay byte for byte the same. A log
-    // fails at its first value; the header offset, read only when it passes, would not change
-    // the answer, and every read saved counts in a collection of thousands of logs.
-    if (ReadValueAt(file, 0, 2) != 0x54AD) {
+    // entry's external attributes: archives of the same files stay byte for byte the same.
+    if (LittleEndian(head_, 2) != 0x54AD) {
         return false;
     }
-    const std::uint32_t p = ReadValueAt(file, kHeaderOffsetField, 4);
-    if (static_cast<std::uint64_t>(p) + 52 >= size) {
+    *at = LittleEndian(head_ + kHeaderOffsetField, 4);
+    return *at + 52 < size_;
+}
+
+bool ExecuteTest::Passed() const {
+    std::uint64_t pointer = 0;
+    if (!Pointer(&pointer)) {
         return false;
     }
-    const std::uint32_t signature = ReadValueAt(file, p, 4);
+    std::uint8_t value[4];
+    for (std::uint64_t i = 0; i < 4; ++i) {
+        const std::uint64_t at = pointer + i;
+        value[i] = at < kHeadSize ? head_[at] : pointed_[i];
+    }
+    const std::uint32_t signature = LittleEndian(value, 4);
     return signature == 0x5A4D || signature == 0x454E || signature == 0x454C || signature == 0x4550;
 }
 

@@ -1,5 +1,7 @@
 #include "zip/parallel/parallel_entries.h"
 
+#include <utility>
+
 #include "zip/archive_writer.h"
 #include "zip/format/entry_name.h"
 
@@ -14,6 +16,19 @@ std::size_t WindowFor(std::size_t threads) {
     return kEntriesPerThread * threads;
 }
 
+// The writer is done with the job once it leaves the writer, however it leaves: the worker then
+// stops early and drops what it still has, and never waits for room in it again.
+class GivenUp {
+public:
+    explicit GivenUp(EntryJob& job) : job_(job) {}
+    ~GivenUp() { job_.Abandon(); }
+    GivenUp(const GivenUp&) = delete;
+    GivenUp& operator=(const GivenUp&) = delete;
+
+private:
+    EntryJob& job_;
+};
+
 } // namespace
 
 std::size_t ParallelEntries::HeldBytesLimit(unsigned threads) {
@@ -26,10 +41,13 @@ ParallelEntries::ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailur
     : handle_(handle), afterFailure_(afterFailure) {
     // Without a usable archive every entry is refused before its source is opened; nothing is
     // worth a thread then.
-    if (CheckArchiveHandle(handle) == ArchiveOk && threads > 1) {
-        workers_ = std::make_unique<EntryWorkers>(handle->writer->files(), threads);
-        if (workers_->threads() < 2) {
-            workers_.reset();
+    if (CheckArchiveHandle(handle) == ArchiveOk) {
+        writer_ = handle->writer.get();
+        if (threads > 1) {
+            workers_ = std::make_unique<EntryWorkers>(writer_->files(), threads);
+            if (workers_->threads() < 2) {
+                workers_.reset();
+            }
         }
     }
     window_ = WindowFor(workers_ ? workers_->threads() : 1);
@@ -39,14 +57,40 @@ ParallelEntries::~ParallelEntries() {
     GiveUpTheRest();
 }
 
+EntryDone ParallelEntries::Teller(Done done) {
+    return [this, done = std::move(done)](const EntryOutcome& outcome) {
+        if (done) {
+            done(outcome);
+        }
+        if (outcome.result == ArchiveOk) {
+            return true;
+        }
+        if (firstFailure_ == ArchiveOk) {
+            firstFailure_ = outcome.result;
+        }
+        stopped_ = afterFailure_ == AfterFailure::Stop;
+        return !stopped_;
+    };
+}
+
+void ParallelEntries::Noted(bool mayBeWritten) {
+    failureAhead_ = failureAhead_ || (!mayBeWritten && afterFailure_ == AfterFailure::Stop);
+}
+
 bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sourcePath,
                           Done done) {
-    if (stopped_ || failureAhead_) {
+    if (!Going()) {
         return false;
     }
-    // Without threads, or without an archive to write to, one entry at a time as it comes.
+    if (!writer_) {
+        // Told at once: there is no archive to write anything to.
+        Teller(std::move(done))({CheckArchiveHandle(handle_), 0});
+        Noted(false);
+        return Going();
+    }
     if (!workers_) {
-        return ReportNow(done, OutcomeOf(AddArchiveEntry(handle_, entryName, sourcePath)));
+        Noted(writer_->Add(sourcePath, entryName, Teller(std::move(done))));
+        return Going();
     }
     auto job = std::make_shared<EntryJob>(HeaderNameOf(entryName), sourcePath, held_);
     if (job->name().units.empty()) {
@@ -59,71 +103,68 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
 }
 
 bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
-    if (stopped_ || failureAhead_) {
+    if (!Going()) {
         return false;
     }
-    if (!workers_) {
-        return ReportNow(done, {result, 0});
+    if (!writer_ || !workers_) {
+        if (writer_) {
+            writer_->Refuse(result, Teller(std::move(done)));
+        } else {
+            Teller(std::move(done))({result, 0});
+        }
+        Noted(false);
+        return Going();
     }
-    failureAhead_ = afterFailure_ == AfterFailure::Stop;
-    return Queue({nullptr, result, std::move(done)}) && !failureAhead_;
+    // Every entry before it may still be written; none after it, when the first failure ends the
+    // run.
+    Noted(false);
+    Queue({nullptr, result, std::move(done)});
+    return Going();
 }
 
 bool ParallelEntries::Queue(Pending pending) {
     pending_.push_back(std::move(pending));
     // Entries already prepared are written at once; beyond the window the oldest is waited for.
-    while (!pending_.empty() && (pending_.size() > window_ || !pending_.front().job ||
-                                 pending_.front().job->Finished())) {
-        if (!WriteOldest()) {
-            stopped_ = true;
-            GiveUpTheRest();
-            return false;
-        }
+    while (
+        !stopped_ && !pending_.empty() &&
+        (pending_.size() > window_ || !pending_.front().job || pending_.front().job->Finished())) {
+        WriteOldest();
     }
-    return true;
+    if (stopped_) {
+        GiveUpTheRest();
+    }
+    return Going();
 }
 
 ArchiveResult ParallelEntries::Finish() {
     while (!stopped_ && !pending_.empty()) {
-        if (!WriteOldest()) {
-            stopped_ = true;
-        }
+        WriteOldest();
     }
     GiveUpTheRest();
+    if (writer_) {
+        writer_->Flush();
+    }
     return firstFailure_;
 }
 
-bool ParallelEntries::WriteOldest() {
+void ParallelEntries::WriteOldest() {
     Pending oldest = std::move(pending_.front());
     pending_.pop_front();
     if (!oldest.job) {
-        return Report(oldest.done, {oldest.refusal, 0});
+        writer_->Refuse(oldest.refusal, Teller(std::move(oldest.done)));
+        return;
     }
-    const ArchiveResult result = AddPreparedArchiveEntry(handle_, oldest.job->name(), *oldest.job);
-    oldest.job->Abandon();
-    return Report(oldest.done, OutcomeOf(result));
-}
-
-EntryOutcome ParallelEntries::OutcomeOf(ArchiveResult result) const {
-    return {result, result == ArchiveOk ? 0 : ArchiveSystemError(handle_)};
-}
-
-bool ParallelEntries::ReportNow(const Done& done, const EntryOutcome& outcome) {
-    stopped_ = !Report(done, outcome);
-    return !stopped_;
-}
-
-bool ParallelEntries::Report(const Done& done, const EntryOutcome& outcome) {
-    if (done) {
-        done(outcome);
+    bool mayBeWritten = false;
+    {
+        const GivenUp givenUp(*oldest.job);
+        mayBeWritten =
+            writer_->AddPrepared(oldest.job->name(), *oldest.job, Teller(std::move(oldest.done)));
     }
-    if (outcome.result == ArchiveOk) {
-        return true;
+    if (!mayBeWritten && afterFailure_ == AfterFailure::Stop) {
+        // The entries behind a failing one are never written when the failure ends the run.
+        Noted(false);
+        GiveUpTheRest();
     }
-    if (firstFailure_ == ArchiveOk) {
-        firstFailure_ = outcome.result;
-    }
-    return afterFailure_ == AfterFailure::GoOn;
 }
 
 void ParallelEntries::GiveUpTheRest() {
