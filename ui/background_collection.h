@@ -1,8 +1,9 @@
 #pragma once
 // A collection on a thread of its own, so that the dialog keeps painting and answering while it
 // runs. The lines it writes wait in a queue that the dialog's thread empties into the list box
-// when it is told to; the collection never waits for the dialog's thread, so the dialog may wait
-// for the collection without either waiting on the other.
+// when it is told to. The collection never waits for the dialog's thread. The dialog's thread waits
+// for the collection only once its end was taken, to join a thread that is done, and when the
+// object goes with a run still going, which must not outlive the queue it writes to.
 #include <deque>
 #include <exception>
 #include <functional>
@@ -37,8 +38,6 @@ public:
     // run: its thread is then finished. An exception other than the family's that ended the run
     // is thrown here, after its lines, as the run would have thrown it on the dialog's thread.
     bool TakeLines(CListBox& log);
-    // Blocks until the run's thread has finished; its lines and its end stay for TakeLines.
-    void Wait();
 
 private:
     class QueueLog;
@@ -46,6 +45,8 @@ private:
     void Run(const CollectRequest& request, const CollectorTexts& texts);
     // Queues a line (or, with none, only the end) and wakes the dialog unless a wake is pending.
     void Deliver(const std::u16string* line, bool ended);
+    // Blocks until the run's thread has finished.
+    void Wait();
 
     std::thread thread_;
     Wake wake_;

@@ -1,5 +1,6 @@
 #include "ui/collector_dlg.h"
 
+#include <utility>
 #include <vector>
 
 #include "gui/paint_dc.h"
@@ -66,6 +67,8 @@ void CCollectorDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CCollectorDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
+    // An earlier run of the object may have ended by an exception while an end was asked for.
+    m_endRequested = 0;
     SendMessage(gui::kWmSetIcon, gui::kIconBig, reinterpret_cast<std::intptr_t>(m_hIcon));
     SendMessage(gui::kWmSetIcon, gui::kIconSmall, reinterpret_cast<std::intptr_t>(m_hIcon));
     m_strHint = m_design.hint();
@@ -112,9 +115,22 @@ void CCollectorDlg::OnCollectErl() {
     m_collection.Start(request, m_design.texts, MessagePoster(kWmCollectionProgress));
 }
 
+// The run's end gives the commands back, or ends a dialog that was asked to end meanwhile: only
+// now, after its last lines, so that the archive the log reports saved is whole.
 void CCollectorDlg::OnCollectionProgress() {
-    if (m_collection.TakeLines(m_listLog)) {
+    if (!m_collection.TakeLines(m_listLog)) {
+        return;
+    }
+    switch (std::exchange(m_endRequested, 0)) {
+    case gui::kIdOk:
+        CDialogEx::OnOK();
+        return;
+    case gui::kIdCancel:
+        CDialogEx::OnCancel();
+        return;
+    default:
         EnableCommands(TRUE);
+        return;
     }
 }
 
@@ -126,23 +142,28 @@ void CCollectorDlg::OnOpenGameFolder() {
 }
 
 void CCollectorDlg::OnOK() {
-    FinishCollection();
-    CDialogEx::OnOK();
+    if (!PostponeEnd(gui::kIdOk)) {
+        CDialogEx::OnOK();
+    }
 }
 
 void CCollectorDlg::OnCancel() {
-    FinishCollection();
-    CDialogEx::OnCancel();
+    if (!PostponeEnd(gui::kIdCancel)) {
+        CDialogEx::OnCancel();
+    }
 }
 
-// The collection never waits for this thread, so waiting for it here cannot block both. Its last
-// lines go to the log before the window goes.
-void CCollectorDlg::FinishCollection() {
+// Waiting here for the run would stop the dialog's messages until it ends, and Windows shows such
+// a window as not responding. The loop goes on instead, and the run's end ends the dialog. A user
+// who asks again meanwhile changes nothing: the first request says how the dialog ends.
+bool CCollectorDlg::PostponeEnd(int result) {
     if (!m_collection.Running()) {
-        return;
+        return false;
     }
-    m_collection.Wait();
-    OnCollectionProgress();
+    if (m_endRequested == 0) {
+        m_endRequested = result;
+    }
+    return true;
 }
 
 void CCollectorDlg::EnableCommands(BOOL enable) {

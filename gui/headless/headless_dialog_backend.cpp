@@ -1,5 +1,6 @@
 #include "gui/headless/headless_dialog_backend.h"
 
+#include <chrono>
 #include <utility>
 
 namespace gui::headless {
@@ -71,6 +72,11 @@ std::intptr_t HeadlessDialogBackend::RunModal(int templateId, WindowHandle /*par
     }
     if (!dialog.Ended()) {
         dialog.Close();
+    }
+    // Only a guard against a dialog that never ends, not a measure of speed.
+    constexpr std::chrono::minutes kSilenceLimit(1);
+    while (!dialog.Ended() && dialog.WaitForPosted(kSilenceLimit)) {
+        dialog.PumpPosted();
     }
     if (!dialog.Ended()) {
         dialog.End(kIdCancel);

@@ -17,7 +17,9 @@ class HeadlessDialogBackend final : public DialogBackend {
 public:
     using TemplateLookup = std::function<const DialogTemplate*(int templateId)>;
     // Plays the user once the dialog has been initialised. A dialog the user leaves open is then
-    // closed as the close box closes it.
+    // closed as the close box closes it; one that stays open after that (it ends once work of its
+    // own is done) gets its posted messages, as the system's loop would go on handing them, until
+    // it ends or nothing is posted for a minute.
     using User = std::function<void(HeadlessDialog& dialog)>;
 
     explicit HeadlessDialogBackend(TemplateLookup templates);

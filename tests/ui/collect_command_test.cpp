@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
@@ -409,56 +410,66 @@ TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
     ExpectArchive(archive_, entries_);
 }
 
-// Tells the test when the dialog is asked to end, before the dialog acts on it.
-std::promise<void>* g_endAsked = nullptr;
-
-class EndReportingDlg : public CKestroDlg {
-protected:
-    void OnOK() override {
-        ReportEnd();
-        CKestroDlg::OnOK();
-    }
-    void OnCancel() override {
-        ReportEnd();
-        CKestroDlg::OnCancel();
-    }
-
-private:
-    void ReportEnd() {
-        if (g_endAsked != nullptr) {
-            std::exchange(g_endAsked, nullptr)->set_value();
+// Asks the dialog to end while the run is held. A request that waited for the run would wait for
+// ever, since only the test lets the run go: after a generous while the run is let go anyway, so
+// that such a dialog fails the test instead of hanging it. False when that was needed.
+bool RequestEndWithoutWaiting(HeadlessDialog& dialog, void (HeadlessDialog::*request)(),
+                              const HeldFile& held) {
+    constexpr std::chrono::minutes kGenerous(1);
+    std::promise<void> returned;
+    std::future<void> done = returned.get_future();
+    bool waited = false;
+    std::thread watchdog([&] {
+        if (done.wait_for(kGenerous) == std::future_status::timeout) {
+            waited = true;
+            held.Release();
         }
-    }
-};
+    });
+    (dialog.*request)();
+    returned.set_value();
+    watchdog.join();
+    return !waited;
+}
 
-// The held file is let go only once the dialog has been asked to end, so the run is certainly
-// still going then. The dialog ends after the run, its log whole, its archive whole.
-TEST_F(HeldCollectionTest, EndingTheDialogDuringARunWaitsForTheRunsEnd) {
+// The request comes while the run is held up in a file, so the run is certainly still going then.
+// The dialog takes it and stays: it paints, refuses the commands and takes a second request
+// without letting it change how it ends. Once the run is let go, the dialog ends from its own loop
+// with the first request's result, the run's last lines in its log and its archive whole.
+TEST_F(HeldCollectionTest, EndingTheDialogDuringARunKeepsItAnsweringUntilTheRunsEnd) {
     struct Case {
         const char* how;
-        void (HeadlessDialog::*end)();
+        void (HeadlessDialog::*first)();
+        void (HeadlessDialog::*second)();
         std::intptr_t result;
     };
-    const Case cases[] = {{"close box", &HeadlessDialog::Close, gui::kIdCancel},
-                          {"Enter", &HeadlessDialog::PressEnter, gui::kIdOk}};
+    const Case cases[] = {{"close box, then Enter", &HeadlessDialog::Close,
+                           &HeadlessDialog::PressEnter, gui::kIdCancel},
+                          {"Enter, then the close box", &HeadlessDialog::PressEnter,
+                           &HeadlessDialog::Close, gui::kIdOk}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         fs::remove(archive_);
-        std::promise<void> endAsked;
-        std::future<void> asked = endAsked.get_future();
-        g_endAsked = &endAsked;
-        std::thread releaser([&] {
-            asked.wait();
-            held_->Release();
-        });
-        Run<EndReportingDlg>([&](HeadlessDialog& dialog) {
+        Run<CKestroDlg>([&](HeadlessDialog& dialog) {
             ASSERT_TRUE(CollectUntilHeld(dialog));
-            (dialog.*c.end)();
-            EXPECT_TRUE(dialog.Ended());
+            const std::vector<std::u16string> midRun = Log(dialog);
+            ASSERT_TRUE(RequestEndWithoutWaiting(dialog, c.first, *held_))
+                << "the request waited for the run";
+            EXPECT_FALSE(dialog.Ended());
+            const std::size_t painted = dialog.PaintRecords().size();
+            dialog.Paint();
+            EXPECT_EQ(dialog.PaintRecords().size(), painted + 1);
+            EXPECT_FALSE(dialog.Click(IDC_BUTTON_COLLECT));
+            EXPECT_FALSE(dialog.Click(IDC_BUTTON_OPEN_FOLDER));
+            (dialog.*c.second)();
+            EXPECT_FALSE(dialog.Ended());
+            EXPECT_EQ(Log(dialog), midRun);
+
+            held_->Release();
+            ASSERT_TRUE(PumpUntil(dialog, [&] { return dialog.Ended(); }));
             EXPECT_EQ(dialog.Result(), c.result);
             EXPECT_EQ(Log(dialog), expectedLog_);
         });
-        releaser.join();
+        EXPECT_TRUE(Opened().empty());
         ExpectArchive(archive_, entries_);
     }
 }

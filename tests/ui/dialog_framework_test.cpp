@@ -323,6 +323,44 @@ TEST_F(DialogFrameworkTest, PostedMessagesWaitForTheLoopAndComeInOrder) {
     EXPECT_EQ(dialog.PostMessage(PostingDialog::kFirst), FALSE);
 }
 
+// Asked to end, it ends only from a message another thread posts, as a dialog does that first
+// waits for work of its own; its result tells that end from the one the backend would force.
+class LateEndingDialog : public CDialogEx {
+public:
+    static constexpr unsigned kDone = gui::kWmApp + 9;
+
+    LateEndingDialog() : CDialogEx(IDD_KESTRO_EN_DIALOG) {}
+    ~LateEndingDialog() override {
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+
+protected:
+    const gui::MessageMap* GetMessageMap() const override {
+        static const gui::EventTable<LateEndingDialog> table(
+            CDialogEx::GetThisMessageMap(), {gui::MessageEntry(kDone, &LateEndingDialog::OnDone)});
+        return &table;
+    }
+    void OnCancel() override {
+        if (!worker_.joinable()) {
+            worker_ = std::thread(MessagePoster(kDone));
+        }
+    }
+    void OnDone() { EndDialog(gui::kIdOk); }
+
+private:
+    std::thread worker_;
+};
+
+// The system's loop goes on after a close the dialog did not end at once; the headless one must
+// too, or a dialog that ends after its work would be cut short in every test that leaves it open.
+TEST_F(DialogFrameworkTest, ClosedDialogThatEndsFromAPostedMessageGetsThatMessage) {
+    LateEndingDialog dialog;
+    backend.SetUser([](HeadlessDialog& /*d*/) {});
+    EXPECT_EQ(dialog.DoModal(), gui::kIdOk);
+}
+
 TEST_F(DialogFrameworkTest, NoDialogsWithoutABackend) {
     gui::SetDialogBackend(nullptr);
     PlainDialog dialog(IDD_KESTRO_DIALOG);

@@ -4,9 +4,10 @@
 // list box, the checks and the enabled states back. Everything it sees is printed as
 // "name<TAB>value" lines in UTF-8 for wine_dialogs_test.py to judge.
 //
-// Usage: dialog_driver <kestro.exe> <handshake folder> <scenario: korean | english>
-// Before closing the dialog it creates "<handshake>\ready" and waits for "<handshake>\go", so
-// that the test can take a screenshot of the dialog after the collection.
+// Usage: dialog_driver <kestro.exe> <handshake folder> <scenario: korean | english | closing>
+// Before closing the dialog of the first two it creates "<handshake>\ready" and waits for
+// "<handshake>\go", so that the test can take a screenshot of the dialog after the collection.
+// The third closes the dialog during a long collection.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -303,12 +304,61 @@ void RunEnglish(HWND dialog) {
     PrintLog(dialog, "collect");
 }
 
+// Sends a command as the dialog manager does for Enter (IDOK) and for Esc and the close box
+// (IDCANCEL). Sent, not posted: when the call returns, the dialog has handled it.
+bool SendCommand(HWND dialog, int id) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0, SMTO_NORMAL,
+                                 kMessageTimeout, &result) != 0;
+}
+
+// The log's line count as the dialog answers it now, or "unanswered".
+std::string AnsweredCount(HWND list) {
+    DWORD_PTR count = 0;
+    if (::SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kMessageTimeout, &count) == 0) {
+        return "unanswered";
+    }
+    return std::to_string(count);
+}
+
+// Asks the dialog to end while a long run goes on, then asks again, and watches it: it must
+// answer meanwhile, with a log the run's last lines have not reached yet, and end once the run
+// has. The request comes as soon as the log shows the run started; the run's log file is large
+// enough that its end is seconds away then.
+void RunClosing(HWND dialog, HANDLE process) {
+    HWND collect = ::GetDlgItem(dialog, IDC_BUTTON_COLLECT);
+    HWND list = ::GetDlgItem(dialog, IDC_LIST_LOG);
+    Click(dialog, IDC_BUTTON_COLLECT);
+    LRESULT started = 0;
+    for (DWORD waited = 0; waited < kWaitMilliseconds && started < 2; waited += 10) {
+        started = Send(list, LB_GETCOUNT);
+        if (started < 2) {
+            ::Sleep(10);
+        }
+    }
+    Print("closing.started", std::to_string(started));
+    Print("closing.request", SendCommand(dialog, IDCANCEL) ? "answered" : "unanswered");
+    DWORD_PTR ignored = 0;
+    const bool nullAnswered =
+        ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, kMessageTimeout, &ignored) != 0;
+    Print("closing.null", nullAnswered ? "answered" : "unanswered");
+    Print("closing.count", AnsweredCount(list));
+    Print("closing.collect", ::IsWindowEnabled(collect) ? "enabled" : "disabled");
+    // The close box's own message, which the dialog manager turns into IDCANCEL, and Enter.
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    Print("closing.again", SendCommand(dialog, IDOK) ? "answered" : "unanswered");
+    Print("closing.again.count", AnsweredCount(list));
+    const bool ended = ::WaitForSingleObject(process, kWaitMilliseconds * 5) == WAIT_OBJECT_0;
+    Print("closing.ended", ended ? "yes" : "no");
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 4) {
-        std::fputs("usage: dialog_driver <kestro.exe> <handshake folder> <korean|english>\n",
-                   stderr);
+        std::fputs(
+            "usage: dialog_driver <kestro.exe> <handshake folder> <korean|english|closing>\n",
+            stderr);
         return 2;
     }
     const std::wstring scenario = argv[3];
@@ -340,14 +390,17 @@ int wmain(int argc, wchar_t** argv) {
               ? "yes"
               : "no");
     PrintLog(dialog, "initial");
-    if (scenario == L"korean") {
-        RunKorean(dialog);
+    if (scenario == L"closing") {
+        RunClosing(dialog, process.hProcess);
     } else {
-        RunEnglish(dialog);
+        if (scenario == L"korean") {
+            RunKorean(dialog);
+        } else {
+            RunEnglish(dialog);
+        }
+        WaitForScreenshot(argv[2]);
+        ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     }
-    WaitForScreenshot(argv[2]);
-
-    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     const bool ended = ::WaitForSingleObject(process.hProcess, kWaitMilliseconds) == WAIT_OBJECT_0;
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.hProcess, &exitCode);

@@ -10,10 +10,13 @@ calls, so they land where kestro.exe of the same build reads), and runs dialog_d
 with LANG=ko_KR.UTF-8 (the Korean dialog, template 102) and once with an English locale (template
 129). The driver clicks and reads the dialog; this script judges what it saw, reads the archive on
 the Desktop back with the independent readers, and leaves a screenshot of each dialog after its
-collection in tests/ui/screenshots/ of the build.
+collection in tests/ui/screenshots/ of the build. A third run of the driver closes the Korean
+dialog while it collects a large log, and judges what the dialog answered meanwhile.
 """
 import os
+import random
 import shutil
+import string
 import subprocess
 import sys
 import time
@@ -30,6 +33,8 @@ PREFIX = os.environ["KESTRO_WINEPREFIX"]
 SCREENSHOTS = os.path.join(BINARY, "tests", "ui", "screenshots")
 TIMEOUT = 300
 MANY_FILES = 1500
+# Seconds of compression, so that the dialog is closed long before the run's end.
+LARGE_LOG_MIB = 100
 
 KOREAN_HINT = ("바탕화면에 저장된 게임가드 ERL 파일을 수집 하신 후 저장된 파일을 1:1 문의를 통해 "
                "등록 부탁드립니다. ")
@@ -37,6 +42,22 @@ KOREAN_HINT = ("바탕화면에 저장된 게임가드 ERL 파일을 수집 하�
 
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def write_large_log(path, mib):
+    """A log of `mib` MiB that reads like one: numbered lines of words, 1 MiB of them repeated
+    with the block's number in front, far enough apart that the compressor finds no shortcut."""
+    rng = random.Random(20261214)
+    words = ["".join(rng.choice(string.ascii_lowercase) for _ in range(rng.randint(2, 9)))
+             for _ in range(4000)]
+    block = bytearray()
+    while len(block) < 1 << 20:
+        line = " ".join(rng.choice(words) for _ in range(rng.randint(4, 14)))
+        block += f"[{rng.randint(0, 99999):05d}] {line}\r\n".encode()
+    del block[1 << 20:]
+    with open(path, "wb") as f:
+        for i in range(mib):
+            f.write(b"%08d" % i + block[8:])
 
 
 class WineDialogsTest(unittest.TestCase):
@@ -209,6 +230,41 @@ class WineDialogsTest(unittest.TestCase):
         counts = [int(c) for c in seen["collect.run.counts"][0].split()]
         final = len(seen["collect.line"])
         self.assertTrue(any(0 < c < final for c in counts), f"counts {counts} of {final}")
+
+    def test_closing_during_a_long_run(self):
+        """Esc, the close box and Enter during a collection: the dialog takes them and goes on
+        answering while the run goes on, then ends once the run has ended, its archive whole."""
+        install = os.path.join(WORK, "games", "m1-closing")
+        folder = os.path.join(install, "bin32", "GameGuard")
+        files = {"first.erl": b"first log\r\n" * 40, "last.erl": b"last log\r\n" * 30}
+        self.make_files(folder, files)
+        large = os.path.join(folder, "large.erl")
+        self.addCleanup(os.remove, large)
+        write_large_log(large, LARGE_LOG_MIB)
+        self.set_base_dirs({"Software\\WOW6432Node\\dunmel\\M1RMST_KOR": install})
+        archive = os.path.join(self.desktop, "MorwynRemaster_x86_erl.zip")
+        self.addCleanup(lambda: os.path.exists(archive) and os.remove(archive))
+        seen = self.drive("closing", "ko_KR.UTF-8")
+
+        # The path and start lines, each file's line, the end and saved lines.
+        whole_log = 2 + len(files) + 1 + 2
+        self.assertGreaterEqual(int(seen["closing.started"][0]), 2, "the run did not start")
+        self.assertEqual(seen["closing.request"], ["answered"])
+        self.assertEqual(seen["closing.null"], ["answered"], "no answer after Esc")
+        # Answered while the run still went on: the dialog had not taken its end yet, and a
+        # dialog that waited for the run would answer, if at all, only with the whole log.
+        count = seen["closing.count"][0]
+        self.assertNotEqual(count, "unanswered", "no answer after Esc")
+        self.assertLess(int(count), whole_log, "the answer came only after the run")
+        self.assertEqual(seen["closing.collect"], ["disabled"])
+        self.assertEqual(seen["closing.again"], ["answered"])
+        self.assertNotEqual(seen["closing.again.count"], ["unanswered"])
+        self.assertEqual(seen["closing.ended"], ["yes"], "the dialog stayed after the run")
+        self.assertEqual(seen["exit"], ["0"])
+        expected = dict(files)
+        with open(large, "rb") as f:
+            expected["large.erl"] = f.read()
+        zip_readers.check_archive(archive, expected, ordered=False)
 
 
 if __name__ == "__main__":
