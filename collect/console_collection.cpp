@@ -146,7 +146,7 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     ChooseArchivePath(archivePath, code, archive);
     platform::DeleteFileW(archive);
     std::uint32_t createError = 0;
-    zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::SystemFiles(), &createError);
+    zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::Files(), &createError);
     if (handle == nullptr) {
         throw RunFailure(
             collect::WithReason(u"cannot create " + collect::Quoted(archive), createError),

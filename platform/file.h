@@ -7,12 +7,14 @@
 //
 // The archive writer reaches files only through a `FileSystem`, so that tests can hand it one
 // that wraps the real files and fails on purpose (a write that comes up short after N bytes, a
-// read that fails half way) and the writer's failure paths run for real.
+// read that fails half way, an opening that waits until the test lets it go) and the writer's
+// failure paths run for real; the collections take theirs from Files().
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/file_attributes.h"
+#include "platform/seam.h"
 
 namespace platform {
 
@@ -62,6 +64,11 @@ public:
 
 // The operating system's own files.
 FileSystem& SystemFiles();
+
+// The files in use: the system's, unless a test has put others in their place.
+FileSystem& Files();
+FileSystem* SetFileSystem(FileSystem* files);
+using ScopedFileSystem = ScopedSeam<FileSystem, SetFileSystem>;
 
 // Deletes a file; false when it could not be deleted.
 bool DeleteFileW(std::u16string_view path);

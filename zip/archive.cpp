@@ -3,7 +3,7 @@
 namespace zip {
 
 ArchiveHandle* CreateArchive(std::u16string_view path) {
-    return CreateArchive(path, platform::SystemFiles());
+    return CreateArchive(path, platform::Files());
 }
 
 ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files) {

@@ -59,7 +59,7 @@ using EntryDone = std::function<bool(const EntryOutcome& outcome)>;
 class ArchiveWriter {
 public:
     // All files, the archive and the sources, are reached through `files`.
-    explicit ArchiveWriter(platform::FileSystem& files = platform::SystemFiles(),
+    explicit ArchiveWriter(platform::FileSystem& files = platform::Files(),
                            const ArchiveLimits& limits = ArchiveLimits());
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;

@@ -2,20 +2,21 @@
 // and what it leaves on the Desktop.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "errors/exception.h"
+#include "platform/file.h"
 #include "platform/registry.h"
 #include "tests/ui/collector_fixture.h"
 #include "ui/kestro_dlg.h"
@@ -308,40 +309,67 @@ TEST_F(CollectCommandTest, AFailureOutsideTheFamilyComesOutOfTheDialog) {
     EXPECT_TRUE(clicked);
 }
 
-// A log file that holds a run up: a pipe, whose opening for reading waits until a writer opens it.
-// The run stops in it once the lines of the files before it are logged (a file's own line comes
-// once it was added), so a test sees the dialog mid-run for as long as it likes, without any
-// timing.
-class HeldFile {
+// The files of a run that is held up in one log: its opening waits until the test lets it go, so a
+// test sees the dialog mid-run for as long as it likes, without any timing. Everything else is
+// the system's own files.
+class HoldingFiles final : public platform::FileSystem {
 public:
-    explicit HeldFile(std::string path) : path_(std::move(path)) {
-        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
-    }
-    // Lets the run go on: opens the pipe for writing, which waits for the run's reader, and closes
-    // it at once, so the run reads an empty file.
-    void Release() const {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        EXPECT_GE(fd, 0) << path_;
-        if (fd >= 0) {
-            ::close(fd);
+    explicit HoldingFiles(std::u16string heldName) : heldName_(u"/" + std::move(heldName)) {}
+
+    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
+        if (path.size() >= heldName_.size() &&
+            path.substr(path.size() - heldName_.size()) == heldName_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return released_; });
         }
+        return platform::SystemFiles().OpenForRead(path);
+    }
+
+    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override {
+        return platform::SystemFiles().CreateForWrite(path);
+    }
+
+    // Lets the run go on; it then reads the held log as it is, an empty file.
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
     }
 
 private:
-    std::string path_;
+    const std::u16string heldName_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
 };
+
+// Bytes that do not compress, so that each file alone fills a write's worth of the archive.
+std::string Incompressible(std::uint32_t seed, std::size_t size) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xFF);
+    }
+    return bytes;
+}
 
 class HeldCollectionTest : public CollectCommandTest {
 protected:
     // Four log files and the held one in the GameGuard folder of Morwyn 1 remaster; the log a
-    // whole run gives and the archive's entries, the held file empty.
+    // whole run gives and the archive's entries, the held file empty. The archive goes to the
+    // file in large writes, and a file is logged once its bytes went: each log here is large
+    // enough that the writes before the held file's entry carry every file listed before it.
     void SetUp() override {
         CollectCommandTest::SetUp();
         folder_ = InstallM1();
+        std::uint32_t seed = 1;
         for (const std::string name : {"a.erl", "b.erl", "c.erl", "d.erl"}) {
-            WriteFile("games/m1/bin32/GameGuard/" + name, "content of " + name);
+            contents_[name] = Incompressible(seed++, 70 * 1024);
+            WriteFile("games/m1/bin32/GameGuard/" + name, contents_[name]);
         }
-        held_ = std::make_unique<HeldFile>(folder_ + "/held.erl");
+        WriteFile("games/m1/bin32/GameGuard/held.erl", "");
+        held_ = std::make_unique<HoldingFiles>(u"held.erl");
+        scopedFiles_ = std::make_unique<platform::ScopedFileSystem>(*held_);
         archive_ = Desktop() + "/MorwynRemaster_x86_erl.zip";
         expectedLog_ = Concat(
             Concat({U16("ERL경로 -> " + folder_ + "/*.erl"), u"수집 시작"}, NumberedLines(folder_)),
@@ -353,7 +381,7 @@ protected:
             }
         }
         for (const auto& [name, isFolder] : ListErl(folder_)) {
-            entries_.emplace_back(name, name == "held.erl" ? "" : "content of " + name);
+            entries_.emplace_back(name, contents_[name]);
         }
     }
 
@@ -369,8 +397,16 @@ protected:
         });
     }
 
+    void TearDown() override {
+        held_->Release();
+        scopedFiles_.reset();
+        CollectCommandTest::TearDown();
+    }
+
     std::string folder_;
-    std::unique_ptr<HeldFile> held_;
+    std::map<std::string, std::string> contents_;
+    std::unique_ptr<HoldingFiles> held_;
+    std::unique_ptr<platform::ScopedFileSystem> scopedFiles_;
     std::string archive_;
     std::vector<std::u16string> expectedLog_;
     std::u16string lineBeforeHeld_;
@@ -414,7 +450,7 @@ TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
 // ever, since only the test lets the run go: after a generous while the run is let go anyway, so
 // that such a dialog fails the test instead of hanging it. False when that was needed.
 bool RequestEndWithoutWaiting(HeadlessDialog& dialog, void (HeadlessDialog::*request)(),
-                              const HeldFile& held) {
+                              HoldingFiles& held) {
     constexpr std::chrono::minutes kGenerous(1);
     std::promise<void> returned;
     std::future<void> done = returned.get_future();
