@@ -3,12 +3,14 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer for a bounded time:
 #   tests/fuzz/run.sh TARGET [SECONDS] [libFuzzer options...]      (SECONDS: 60 by default)
 # Everything of a run goes to build/fuzz/TARGET/: corpus/ starts from the target's seeds and keeps
-# what the fuzzer adds, and a crashing input is left there as crash-* (the run then exits
-# non-zero). Options given here come after the target's own, so they win.
+# what the fuzzer adds, and an input that failed is left there as crash-*, oom-* or timeout-* (the
+# run then exits non-zero). Options given here come after the target's own, so they win.
 #
 # Each target is one entry below: a function target_NAME that sets `options` and writes the
 # seeds into "$corpus" (and a dictionary, if any, into "$work"). It runs the executable fuzz_NAME
-# of tests/fuzz/CMakeLists.txt.
+# of tests/fuzz/CMakeLists.txt. Seeds stay small: libFuzzer starts with inputs no longer than the
+# longest seed and lengthens them up to -max_len as a run goes on, and long inputs from the start
+# would keep a target at a few dozen executions a second.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -18,17 +20,17 @@ build="$root/build/fuzz"
 target_deflate() {
     options=(-max_len=200000 -rss_limit_mb=4096)
     printf 'abcabcabcabcxabcabc' >"$corpus/seed-text"
-    head -c 70000 /dev/zero >"$corpus/seed-zeros"
+    head -c 2048 /dev/zero >"$corpus/seed-zeros"
     local f
     for f in /usr/share/common-licenses/GPL-3 /usr/share/common-licenses/Apache-2.0; do
-        if [ -f "$f" ]; then cp "$f" "$corpus/seed-$(basename "$f")"; fi
+        if [ -f "$f" ]; then head -c 2048 "$f" >"$corpus/seed-$(basename "$f")"; fi
     done
 }
 
 # A few entries with short patterns, and one with faults.
 target_archive_writer() {
     options=(-timeout=60 -rss_limit_mb=4096 -max_len=4096)
-    head -c 4096 /dev/urandom >"$corpus/seed-random"
+    head -c 256 /dev/urandom >"$corpus/seed-random"
     printf '\x04\x20abc.erl\x00\x10\x00\x00\x05hello\x01' >"$corpus/seed-small"
 }
 
