@@ -1,4 +1,5 @@
-# Options every target of the project compiles with: warnings are errors on both builds.
+# Options every target compiles with, in each project that builds the program's code (the project
+# itself, bench/ and tests/fuzz/): warnings are errors on every build. This is their one place.
 add_library(kestro_options INTERFACE)
 target_compile_options(kestro_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
 if(WIN32)
@@ -20,7 +21,7 @@ function(kestro_add_library name)
     endif()
     add_library(${name} STATIC ${ARGN})
     target_link_libraries(${name} PUBLIC kestro_options)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH folder ${KESTRO_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set(root ${PROJECT_BINARY_DIR}/include_roots/${name})
     # A build folder of an older layout linked the whole folder here; never write through that link.
     if(IS_SYMLINK ${root}/${folder})

@@ -39,21 +39,31 @@ else()
     target_link_libraries(kestro_test_zlib INTERFACE ZLIB::ZLIB)
 endif()
 
-# kestro_add_gtest(NAME <target> SOURCES <files...> [LIBRARIES <libs...>])
-# Builds one GoogleTest executable and registers each of its tests with CTest. Under the Windows
-# build the tests are listed and run through Wine when CTest runs, never at build time.
+# kestro_add_gtest(NAME <target> SOURCES <files...> [LIBRARIES <libs...>] [TEST_PREFIX <prefix>]
+#                  [TMP <folder>] [DEFINITIONS <definitions...>] [PROPERTIES <name value...>])
+# Builds one GoogleTest executable and registers each of its tests with CTest, named
+# <prefix><Suite>.<Test>. The tests find their scratch folder in KESTRO_TEST_TMP: TMP, by default
+# tmp/ in the folder's build folder. DEFINITIONS are compile definitions of the executable;
+# PROPERTIES are further test properties of every test. Under the Windows build the tests are
+# listed and run through Wine when CTest runs, never at build time.
 function(kestro_add_gtest)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TEST_PREFIX;TMP" "SOURCES;LIBRARIES;DEFINITIONS;PROPERTIES"
+                          ${ARGN})
+    if(NOT T_TMP)
+        set(T_TMP ${CMAKE_CURRENT_BINARY_DIR}/tmp)
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} ${KESTRO_GTEST_MAIN} kestro_options)
+    target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINITIONS})
     if(WIN32)
         # Console subsystem and a plain main() for the test runners.
         target_link_options(${T_NAME} PRIVATE -mconsole)
     endif()
     gtest_discover_tests(${T_NAME}
+        TEST_PREFIX "${T_TEST_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "KESTRO_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp" ${KESTRO_TEST_FIXTURE})
+        PROPERTIES ENVIRONMENT "KESTRO_TEST_TMP=${T_TMP}" ${KESTRO_TEST_FIXTURE} ${T_PROPERTIES})
 endfunction()
 
 # kestro_add_python_test(NAME <name> SCRIPT <file.py> [ARGS <args...>])

@@ -1,18 +1,12 @@
 #include "collect/console_report.h"
 
+#include "platform/decimal.h"
 #include "platform/system_error.h"
 
 namespace collect {
 namespace {
 
-std::u16string Decimal(std::uint64_t number) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + number % 10));
-        number /= 10;
-    } while (number != 0);
-    return digits;
-}
+using platform::Decimal;
 
 std::u16string Prefix(std::u16string_view gameCode) {
     std::u16string prefix = u"kestro: ";

@@ -2,24 +2,10 @@
 
 #include <string>
 
+#include "platform/decimal.h"
+
 namespace platform {
 namespace {
-
-std::u16string Decimal(long long number) {
-    // Work in unsigned so the most negative value has a magnitude too.
-    const bool negative = number < 0;
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(number)
-                                            : static_cast<unsigned long long>(number);
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) {
-        digits.insert(digits.begin(), u'-');
-    }
-    return digits;
-}
 
 std::u16string Render(const FormatArgument& argument) {
     return argument.IsNumber() ? Decimal(argument.Number()) : std::u16string(argument.Text());

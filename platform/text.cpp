@@ -25,6 +25,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+} // namespace
+
 void AppendUtf16(std::u16string& out, char32_t cp) {
     if (cp < 0x10000) {
         out.push_back(static_cast<char16_t>(cp));
@@ -34,8 +36,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
-
-} // namespace
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
@@ -56,42 +56,41 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
+Utf8Sequence DecodeUtf8(std::string_view bytes) {
+    const auto lead = static_cast<uint8_t>(bytes[0]);
+    size_t extra = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {kReplacement, 1, false};
+    }
+    size_t length = 1;
+    for (; length < bytes.size() && length <= extra; ++length) {
+        const auto next = static_cast<uint8_t>(bytes[length]);
+        if ((next & 0xC0) != 0x80)
+            break;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    const bool valid =
+        length == 1 + extra && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    return {valid ? cp : kReplacement, length, valid};
+}
+
 std::u16string FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        for (; j < text.size() && j <= i + extra; ++j) {
-            const auto next = static_cast<uint8_t>(text[j]);
-            if ((next & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const bool complete = j == i + 1 + extra;
-        const bool valid =
-            complete && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        AppendUtf16(out, valid ? cp : kReplacement);
-        i = complete ? j : (j > i + 1 ? j : i + 1);
+    while (!text.empty()) {
+        const Utf8Sequence sequence = DecodeUtf8(text);
+        AppendUtf16(out, sequence.codePoint);
+        text.remove_prefix(sequence.length);
     }
     return out;
 }

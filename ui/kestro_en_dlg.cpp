@@ -1,5 +1,5 @@
 #include "ui/kestro_en_dlg.h"
 
-#include "ui/collector_designs.h"
+#include "ui/language_designs.h"
 
 CKestroEnDlg::CKestroEnDlg() : CCollectorDlg(ui::EnglishDesign()) {}

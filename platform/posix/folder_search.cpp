@@ -1,4 +1,4 @@
-#include "platform/folder_search.h"
+#include "platform/folder_search_backend.h"
 
 #include "platform/posix/file_name_bytes.h"
 
@@ -8,10 +8,11 @@
 #include <string>
 
 namespace platform {
+namespace {
 
-class FolderSearch::Backend {
+class SystemSearch final : public FolderSearch::Backend {
 public:
-    explicit Backend(const std::u16string& pattern) {
+    explicit SystemSearch(const std::u16string& pattern) {
         const auto slash = pattern.find_last_of(u'/');
         folder_ = slash == std::u16string::npos ? std::string(".")
                                                 : ToFileName(pattern.substr(0, slash + 1));
@@ -20,19 +21,19 @@ public:
         valid_ = directory_ != nullptr && Advance();
     }
 
-    ~Backend() {
+    ~SystemSearch() override {
         if (directory_ != nullptr) {
             ::closedir(directory_);
         }
     }
 
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
+    SystemSearch(const SystemSearch&) = delete;
+    SystemSearch& operator=(const SystemSearch&) = delete;
 
-    bool Valid() const { return valid_; }
-    const FolderEntry& Current() const { return current_; }
+    bool Valid() const override { return valid_; }
+    const FolderEntry& Current() const override { return current_; }
 
-    bool Advance() {
+    bool Advance() override {
         if (directory_ == nullptr) {
             return false;
         }
@@ -66,21 +67,10 @@ private:
     bool valid_ = false;
 };
 
-FolderSearch::FolderSearch(const std::u16string& pattern)
-    : backend_(std::make_unique<Backend>(pattern)) {}
+} // namespace
 
-FolderSearch::~FolderSearch() = default;
-
-bool FolderSearch::Valid() const {
-    return backend_->Valid();
-}
-
-const FolderEntry& FolderSearch::Current() const {
-    return backend_->Current();
-}
-
-bool FolderSearch::Next() {
-    return backend_->Valid() && backend_->Advance();
+std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const std::u16string& pattern) {
+    return std::make_unique<SystemSearch>(pattern);
 }
 
 } // namespace platform

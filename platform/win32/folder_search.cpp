@@ -1,29 +1,30 @@
-#include "platform/folder_search.h"
+#include "platform/folder_search_backend.h"
 
 #include <windows.h>
 
 namespace platform {
+namespace {
 
-class FolderSearch::Backend {
+class SystemSearch final : public FolderSearch::Backend {
 public:
-    explicit Backend(const std::u16string& pattern) {
+    explicit SystemSearch(const std::u16string& pattern) {
         handle_ = ::FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &data_);
         Take();
     }
 
-    ~Backend() {
+    ~SystemSearch() override {
         if (Valid()) {
             ::FindClose(handle_);
         }
     }
 
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
+    SystemSearch(const SystemSearch&) = delete;
+    SystemSearch& operator=(const SystemSearch&) = delete;
 
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    const FolderEntry& Current() const { return current_; }
+    bool Valid() const override { return handle_ != INVALID_HANDLE_VALUE; }
+    const FolderEntry& Current() const override { return current_; }
 
-    bool Advance() {
+    bool Advance() override {
         if (!::FindNextFileW(handle_, &data_)) {
             return false;
         }
@@ -45,21 +46,10 @@ private:
     FolderEntry current_;
 };
 
-FolderSearch::FolderSearch(const std::u16string& pattern)
-    : backend_(std::make_unique<Backend>(pattern)) {}
+} // namespace
 
-FolderSearch::~FolderSearch() = default;
-
-bool FolderSearch::Valid() const {
-    return backend_->Valid();
-}
-
-const FolderEntry& FolderSearch::Current() const {
-    return backend_->Current();
-}
-
-bool FolderSearch::Next() {
-    return backend_->Valid() && backend_->Advance();
+std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const std::u16string& pattern) {
+    return std::make_unique<SystemSearch>(pattern);
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds the three fuzz targets with clang into a folder (default build/fuzz):
+# Configures and builds every fuzz target with clang into a folder (default build/fuzz):
 #   tests/fuzz/build.sh [folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

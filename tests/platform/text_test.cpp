@@ -49,6 +49,37 @@ TEST(Utf8Conversion, MalformedInputNeverReadsPastTheEnd) {
         EXPECT_EQ(platform::FromUtf8(c.utf8), c.utf16) << c.what;
 }
 
+// The one decoder that FromUtf8 and the Linux port's file names share: what it takes as one
+// sequence, and what it calls valid.
+TEST(Utf8Conversion, DecodesOneSequenceAtATime) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        char32_t codePoint;
+        std::size_t length;
+        bool valid;
+    } cases[] = {
+        {"ascii", "az", U'a', 1, true},
+        {"two bytes", "\xc3\xa9z", 0xE9, 2, true},
+        {"three bytes", "\xec\x88\x98", 0xC218, 3, true},
+        {"four bytes", "\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
+        {"stray continuation byte", "\x80\x80", 0xFFFD, 1, false},
+        {"invalid lead byte", "\xf8\x80", 0xFFFD, 1, false},
+        {"cut short by the end", "\xe3\x81", 0xFFFD, 2, false},
+        {"cut short by a lead byte", "\xe3\x81\xe3\x81\x81", 0xFFFD, 2, false},
+        {"cut short at once", "\xc3z", 0xFFFD, 1, false},
+        {"overlong", "\xc0\xaf", 0xFFFD, 2, false},
+        {"surrogate", "\xed\xa0\x80", 0xFFFD, 3, false},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", 0xFFFD, 4, false},
+    };
+    for (const auto& c : cases) {
+        const platform::Utf8Sequence sequence = platform::DecodeUtf8(c.bytes);
+        EXPECT_EQ(sequence.codePoint, c.codePoint) << c.what;
+        EXPECT_EQ(sequence.length, c.length) << c.what;
+        EXPECT_EQ(sequence.valid, c.valid) << c.what;
+    }
+}
+
 TEST(Widen, KeepsEveryByteAsOneUnit) {
     EXPECT_EQ(platform::Widen("Software\\WOW6432Node\\dunmel\\TKT"),
               u"Software\\WOW6432Node\\dunmel\\TKT");

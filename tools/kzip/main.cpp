@@ -1,5 +1,6 @@
 // kzip OUT.zip FILE...: writes an archive of the given files, each under its bare name, through
-// the same calls the collection makes.
+// the archive's handle operations, one file after the other. A collection adds its logs through
+// zip::ParallelEntries instead, which writes the same bytes.
 #include <cstdio>
 #include <string>
 

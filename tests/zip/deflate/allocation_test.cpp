@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "tests/deflate/deflate_harness.h"
+#include "tests/zip/deflate/deflate_harness.h"
 #include "zip/deflate/deflate.h"
 
 // Counting replacements of the global allocation functions. GCC cannot see that the replaced

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <string>
 
-#include "tests/deflate/deflate_harness.h"
-#include "tests/deflate/stream_trace.h"
+#include "tests/zip/deflate/deflate_harness.h"
+#include "tests/zip/deflate/stream_trace.h"
 
 namespace {
 

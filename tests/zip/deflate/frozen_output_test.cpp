@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/deflate/deflate_harness.h"
-#include "tests/deflate/frozen_corpus.h"
+#include "tests/zip/deflate/deflate_harness.h"
+#include "tests/zip/deflate/frozen_corpus.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Frozen {
     std::uint64_t digest;
 };
 
-#include "tests/deflate/frozen_output_table.inc"
+#include "tests/zip/deflate/frozen_output_table.inc"
 
 std::uint64_t Fnv1a64(const Bytes& bytes) {
     std::uint64_t h = 0xCBF29CE484222325ull;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/deflate/deflate_harness.h"
-#include "tests/deflate/stream_trace.h"
+#include "tests/zip/deflate/deflate_harness.h"
+#include "tests/zip/deflate/stream_trace.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/deflate/deflate_harness.h"
+#include "tests/zip/deflate/deflate_harness.h"
 #include "zip/deflate/deflate_internal.h"
 
 namespace zd = zip::deflate;

@@ -1,4 +1,4 @@
-#include "tests/deflate/frozen_corpus.h"
+#include "tests/zip/deflate/frozen_corpus.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tests/deflate/stream_trace.h"
+#include "tests/zip/deflate/stream_trace.h"
 
 #include <stdexcept>
 

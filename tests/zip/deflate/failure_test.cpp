@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/deflate/deflate_harness.h"
+#include "tests/zip/deflate/deflate_harness.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
-#include "tests/deflate/deflate_harness.h"
-#include "tests/deflate/stream_trace.h"
+#include "tests/zip/deflate/deflate_harness.h"
+#include "tests/zip/deflate/stream_trace.h"
 #include "zip/deflate/deflate_internal.h"
 #include "zip/deflate/trees_internal.h"
 

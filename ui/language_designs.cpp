@@ -1,4 +1,4 @@
-#include "ui/collector_designs.h"
+#include "ui/language_designs.h"
 
 #include "ui/resources/resource.h"
 

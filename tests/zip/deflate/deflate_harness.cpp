@@ -1,4 +1,4 @@
-#include "tests/deflate/deflate_harness.h"
+#include "tests/zip/deflate/deflate_harness.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "gui/dialog.h"
 #include "gui/headless/headless_dialog_backend.h"
 #include "tests/ui/dialog_templates.h"
-#include "ui/collector_designs.h"
+#include "ui/language_designs.h"
 #include "ui/resources/resource.h"
 
 namespace kestro_test {
