@@ -75,9 +75,9 @@ public:
         position_ = offset;
         return true;
     }
-    std::uint32_t Size() override { return static_cast<std::uint32_t>(bytes_.size()); }
     bool Info(platform::FileInfo* info) override {
         *info = {};
+        info->size = bytes_.size();
         return true;
     }
     bool Truncate() override {
@@ -114,9 +114,9 @@ public:
         position_ = offset;
         return true;
     }
-    std::uint32_t Size() override { return static_cast<std::uint32_t>(bytes_.size()); }
     bool Info(platform::FileInfo* info) override {
         *info = {};
+        info->size = bytes_.size();
         info->attributes = platform::kFileAttributeArchive;
         info->lastWriteTime = 132000000000000000ULL;
         return true;
