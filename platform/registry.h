@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/seam.h"
+
 namespace platform {
 
 // A key handle. Null is 0; the predefined roots have the fixed values below.
@@ -54,32 +56,33 @@ constexpr uint32_t kKeyRead = 0x00020019;
 // Create options.
 constexpr uint32_t kRegOptionNonVolatile = 0;
 
-// The four operations, as the system provides them. A test may put a wrapper in their place to
-// count calls or to make one fail.
-struct RegistryBackend {
+// The four operations, as the system provides them. A test may put another backend in their place
+// to count calls or to make one fail.
+class RegistryBackend {
+public:
+    virtual ~RegistryBackend() = default;
     // Opens an existing key below `root` (a predefined root or an open key).
-    RegistryResult (*openKey)(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                              uint32_t access, RegistryHandle* result);
+    virtual RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey,
+                                   uint32_t options, uint32_t access, RegistryHandle* result) = 0;
     // Opens the key below `root`, creating it (and any missing parents) if it does not exist.
-    RegistryResult (*createKey)(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                                uint32_t access, RegistryHandle* result);
+    virtual RegistryResult CreateKey(RegistryHandle root, const std::u16string& subKey,
+                                     uint32_t options, uint32_t access, RegistryHandle* result) = 0;
     // With `data` null: stores the type (if `type` is not null) and the size in bytes in `*size`.
     // With `data`: copies at most `*size` bytes, sets `*size` to the value's size and returns
     // kRegistryMoreData when the buffer was too small. An empty name reads the default value.
-    RegistryResult (*queryValue)(RegistryHandle key, const std::u16string& valueName,
-                                 uint32_t* type, uint8_t* data, uint32_t* size);
-    RegistryResult (*closeKey)(RegistryHandle key);
+    virtual RegistryResult QueryValue(RegistryHandle key, const std::u16string& valueName,
+                                      uint32_t* type, uint8_t* data, uint32_t* size) = 0;
+    virtual RegistryResult CloseKey(RegistryHandle key) = 0;
 };
 
 // The full name of a predefined root ("HKEY_LOCAL_MACHINE"); empty for any other handle.
 std::u16string_view RegistryRootName(RegistryHandle root);
 
-// The backend of the system this build runs on.
-const RegistryBackend& SystemRegistry();
-
-// Puts `backend` in place of the current one (null restores the system's) and returns the one it
-// replaced. Meant for tests; not safe while another thread uses the registry.
-const RegistryBackend* SetRegistryBackend(const RegistryBackend* backend);
+// The backend of the system this build runs on, which the program uses unless a test has put
+// another in its place.
+RegistryBackend& SystemRegistry();
+RegistryBackend* SetRegistryBackend(RegistryBackend* backend);
+using ScopedRegistryBackend = ScopedSeam<RegistryBackend, SetRegistryBackend>;
 
 RegistryResult RegistryOpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
                                uint32_t access, RegistryHandle* result);

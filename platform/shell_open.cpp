@@ -5,23 +5,26 @@
 namespace platform {
 namespace {
 
-ShellOpener& Override() {
-    static ShellOpener opener;
-    return opener;
-}
+class SystemOpener final : public ShellOpener {
+public:
+    void Open(const std::u16string& path) override { SystemShellOpen(path); }
+};
+
+ShellOpener* replacement = nullptr;
 
 } // namespace
 
-void ShellOpen(const std::u16string& path) {
-    if (Override()) {
-        Override()(path);
-        return;
-    }
-    SystemShellOpen(path);
+ShellOpener& SystemShellOpener() {
+    static SystemOpener opener;
+    return opener;
 }
 
-ShellOpener SetShellOpener(ShellOpener opener) {
-    return std::exchange(Override(), std::move(opener));
+ShellOpener* SetShellOpener(ShellOpener* opener) {
+    return std::exchange(replacement, opener);
+}
+
+void ShellOpen(const std::u16string& path) {
+    (replacement != nullptr ? *replacement : SystemShellOpener()).Open(path);
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // Opening a path in the shell, as the user would by double-clicking it: a folder opens in the
 // file manager.
-#include <functional>
 #include <string>
+
+#include "platform/seam.h"
 
 namespace platform {
 
@@ -11,12 +12,18 @@ namespace platform {
 // not waited for. The result is not reported: the shell tells the user itself.
 void ShellOpen(const std::u16string& path);
 
+class ShellOpener {
+public:
+    virtual ~ShellOpener() = default;
+    virtual void Open(const std::u16string& path) = 0;
+};
+
 // The system's own opener, which ShellOpen uses unless a test has put another in its place.
+ShellOpener& SystemShellOpener();
+ShellOpener* SetShellOpener(ShellOpener* opener);
+using ScopedShellOpener = ScopedSeam<ShellOpener, SetShellOpener>;
+
+// What the system's opener does, in win32/ or posix/.
 void SystemShellOpen(const std::u16string& path);
-
-using ShellOpener = std::function<void(const std::u16string& path)>;
-
-// Puts `opener` in place of the system's (an empty one restores it) and returns the one before.
-ShellOpener SetShellOpener(ShellOpener opener);
 
 } // namespace platform

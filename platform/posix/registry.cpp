@@ -191,12 +191,28 @@ RegistryResult CloseKey(RegistryHandle key) {
     return openKeys.erase(key) != 0 ? kRegistryOk : kRegistryInvalidHandle;
 }
 
-const RegistryBackend kFileRegistry{OpenKey, CreateKey, QueryValue, CloseKey};
+class SystemBackend final : public RegistryBackend {
+public:
+    RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
+                           uint32_t access, RegistryHandle* result) override {
+        return platform::OpenKey(root, subKey, options, access, result);
+    }
+    RegistryResult CreateKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
+                             uint32_t access, RegistryHandle* result) override {
+        return platform::CreateKey(root, subKey, options, access, result);
+    }
+    RegistryResult QueryValue(RegistryHandle key, const std::u16string& valueName, uint32_t* type,
+                              uint8_t* data, uint32_t* size) override {
+        return platform::QueryValue(key, valueName, type, data, size);
+    }
+    RegistryResult CloseKey(RegistryHandle key) override { return platform::CloseKey(key); }
+};
 
 } // namespace
 
-const RegistryBackend& SystemRegistry() {
-    return kFileRegistry;
+RegistryBackend& SystemRegistry() {
+    static SystemBackend backend;
+    return backend;
 }
 
 std::u16string RegistryLastProblem() {

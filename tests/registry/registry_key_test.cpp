@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "errors/exception.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -44,54 +46,60 @@ struct Recorder {
 };
 Recorder recorder;
 
-platform::RegistryResult Open(platform::RegistryHandle root, const std::u16string& subKey,
-                              uint32_t options, uint32_t access, platform::RegistryHandle* out) {
-    ++recorder.opens;
-    recorder.access = access;
-    recorder.options = options;
-    return platform::SystemRegistry().openKey(root, subKey, options, access, out);
-}
-
-platform::RegistryResult Create(platform::RegistryHandle root, const std::u16string& subKey,
-                                uint32_t options, uint32_t access, platform::RegistryHandle* out) {
-    ++recorder.creates;
-    recorder.access = access;
-    recorder.options = options;
-    if (recorder.createFails != platform::kRegistryOk) {
-        *out = 0;
-        return recorder.createFails;
+// The system's registry, with every call counted and the failures the recorder asks for.
+class RecordingRegistry final : public platform::RegistryBackend {
+public:
+    platform::RegistryResult OpenKey(platform::RegistryHandle root, const std::u16string& subKey,
+                                     uint32_t options, uint32_t access,
+                                     platform::RegistryHandle* out) override {
+        ++recorder.opens;
+        recorder.access = access;
+        recorder.options = options;
+        return platform::SystemRegistry().OpenKey(root, subKey, options, access, out);
     }
-    return platform::SystemRegistry().createKey(root, subKey, options, access, out);
-}
 
-platform::RegistryResult Query(platform::RegistryHandle key, const std::u16string& name,
-                               uint32_t* type, uint8_t* data, uint32_t* size) {
-    ++recorder.queries;
-    if (data && recorder.dataQueryFails)
-        return platform::kRegistryFileNotFound;
-    return platform::SystemRegistry().queryValue(key, name, type, data, size);
-}
+    platform::RegistryResult CreateKey(platform::RegistryHandle root, const std::u16string& subKey,
+                                       uint32_t options, uint32_t access,
+                                       platform::RegistryHandle* out) override {
+        ++recorder.creates;
+        recorder.access = access;
+        recorder.options = options;
+        if (recorder.createFails != platform::kRegistryOk) {
+            *out = 0;
+            return recorder.createFails;
+        }
+        return platform::SystemRegistry().CreateKey(root, subKey, options, access, out);
+    }
 
-platform::RegistryResult Close(platform::RegistryHandle key) {
-    ++recorder.closes;
-    return platform::SystemRegistry().closeKey(key);
-}
+    platform::RegistryResult QueryValue(platform::RegistryHandle key, const std::u16string& name,
+                                        uint32_t* type, uint8_t* data, uint32_t* size) override {
+        ++recorder.queries;
+        if (data && recorder.dataQueryFails)
+            return platform::kRegistryFileNotFound;
+        return platform::SystemRegistry().QueryValue(key, name, type, data, size);
+    }
 
-const platform::RegistryBackend kRecording{Open, Create, Query, Close};
+    platform::RegistryResult CloseKey(platform::RegistryHandle key) override {
+        ++recorder.closes;
+        return platform::SystemRegistry().CloseKey(key);
+    }
+};
+RecordingRegistry recording;
 
 class RegistryKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         recorder = Recorder{};
-        platform::SetRegistryBackend(&kRecording);
+        scope_ = std::make_unique<platform::ScopedRegistryBackend>(recording);
     }
-    void TearDown() override { platform::SetRegistryBackend(nullptr); }
+    void TearDown() override { scope_.reset(); }
 
     std::u16string ValuePath(const std::u16string& name) const {
         return key.rootName() + u"\\" + key.path() + u"\\" + name;
     }
 
     TestKey key;
+    std::unique_ptr<platform::ScopedRegistryBackend> scope_;
 };
 
 TEST_F(RegistryKeyTest, MissingKeyIsCreatedEmptyThenBaseDirIsNotFound) {

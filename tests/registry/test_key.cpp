@@ -6,10 +6,10 @@ std::u16string TestKey::rootName() const {
 
 bool TestKey::Exists() const {
     platform::RegistryHandle handle = 0;
-    const auto& system = platform::SystemRegistry();
-    if (system.openKey(root_, path_, 0, platform::kKeyRead, &handle) != platform::kRegistryOk)
+    auto& system = platform::SystemRegistry();
+    if (system.OpenKey(root_, path_, 0, platform::kKeyRead, &handle) != platform::kRegistryOk)
         return false;
-    system.closeKey(handle);
+    system.CloseKey(handle);
     return true;
 }
 

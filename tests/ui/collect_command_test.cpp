@@ -6,9 +6,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -248,28 +250,46 @@ TEST_F(CollectCommandTest, ExceptionLineOfAnEmptyMessageEndsWithTheSeparator) {
               u"Exception: m\u00e9ssage");
 }
 
+// The system's registry, with a hook before each value query.
+class QueryHookRegistry final : public platform::RegistryBackend {
+public:
+    explicit QueryHookRegistry(std::function<void()> beforeQuery)
+        : beforeQuery_(std::move(beforeQuery)) {}
+
+    platform::RegistryResult OpenKey(platform::RegistryHandle root, const std::u16string& subKey,
+                                     uint32_t options, uint32_t access,
+                                     platform::RegistryHandle* result) override {
+        return platform::SystemRegistry().OpenKey(root, subKey, options, access, result);
+    }
+    platform::RegistryResult CreateKey(platform::RegistryHandle root, const std::u16string& subKey,
+                                       uint32_t options, uint32_t access,
+                                       platform::RegistryHandle* result) override {
+        return platform::SystemRegistry().CreateKey(root, subKey, options, access, result);
+    }
+    platform::RegistryResult QueryValue(platform::RegistryHandle key,
+                                        const std::u16string& valueName, uint32_t* type,
+                                        uint8_t* data, uint32_t* size) override {
+        beforeQuery_();
+        return platform::SystemRegistry().QueryValue(key, valueName, type, data, size);
+    }
+    platform::RegistryResult CloseKey(platform::RegistryHandle key) override {
+        return platform::SystemRegistry().CloseKey(key);
+    }
+
+private:
+    std::function<void()> beforeQuery_;
+};
+
 // The button is disabled while the run reads the registry and enabled again after it, also when
 // the run failed.
-const platform::RegistryBackend* g_system = nullptr;
-std::vector<bool> g_buttonEnabledAtQuery;
-gui::headless::HeadlessDialogBackend* g_dialogs = nullptr;
-
-platform::RegistryResult RecordingQuery(platform::RegistryHandle key,
-                                        const std::u16string& valueName, uint32_t* type,
-                                        uint8_t* data, uint32_t* size) {
-    g_buttonEnabledAtQuery.push_back(g_dialogs->Current()->Control(IDC_BUTTON_COLLECT).IsEnabled());
-    return g_system->queryValue(key, valueName, type, data, size);
-}
-
 TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
     InstallM1();
     WriteFile("games/m1/bin32/GameGuard/a.erl", "a");
-    g_system = &platform::SystemRegistry();
-    g_dialogs = &Backend();
-    g_buttonEnabledAtQuery.clear();
-    platform::RegistryBackend recording = *g_system;
-    recording.queryValue = &RecordingQuery;
-    const platform::RegistryBackend* previous = platform::SetRegistryBackend(&recording);
+    std::vector<bool> enabledAtQuery;
+    QueryHookRegistry recording([&] {
+        enabledAtQuery.push_back(Backend().Current()->Control(IDC_BUTTON_COLLECT).IsEnabled());
+    });
+    std::optional<platform::ScopedRegistryBackend> scope(std::in_place, recording);
 
     Run<CKestroDlg>([&](HeadlessDialog& dialog) {
         ASSERT_TRUE(Collect(dialog)); // succeeds
@@ -279,33 +299,26 @@ TEST_F(CollectCommandTest, CollectButtonIsDisabledDuringTheRunOnly) {
                   (std::vector<bool>{false, true, false, true}));
         EXPECT_TRUE(dialog.Control(IDC_BUTTON_COLLECT).IsEnabled());
     });
-    platform::SetRegistryBackend(previous);
-    ASSERT_FALSE(g_buttonEnabledAtQuery.empty());
-    for (bool enabled : g_buttonEnabledAtQuery) {
+    scope.reset();
+    ASSERT_FALSE(enabledAtQuery.empty());
+    for (bool enabled : enabledAtQuery) {
         EXPECT_FALSE(enabled);
     }
 }
 
 // Anything outside the family is no collection failure to log: it leaves the run's thread and
 // comes out of the dialog, as it did when the run was on the dialog's thread.
-platform::RegistryResult FailingQuery(platform::RegistryHandle /*key*/,
-                                      const std::u16string& /*valueName*/, uint32_t* /*type*/,
-                                      uint8_t* /*data*/, uint32_t* /*size*/) {
-    throw std::runtime_error("query failed");
-}
-
 TEST_F(CollectCommandTest, AFailureOutsideTheFamilyComesOutOfTheDialog) {
     InstallM1();
-    platform::RegistryBackend failing = platform::SystemRegistry();
-    failing.queryValue = &FailingQuery;
-    const platform::RegistryBackend* previous = platform::SetRegistryBackend(&failing);
+    QueryHookRegistry failing([] { throw std::runtime_error("query failed"); });
+    std::optional<platform::ScopedRegistryBackend> scope(std::in_place, failing);
     bool clicked = false;
     EXPECT_THROW(Run<CKestroDlg>([&](HeadlessDialog& dialog) {
                      clicked = dialog.Click(IDC_BUTTON_COLLECT);
                      WaitForCollection(dialog);
                  }),
                  std::runtime_error);
-    platform::SetRegistryBackend(previous);
+    scope.reset();
     EXPECT_TRUE(clicked);
 }
 

@@ -66,11 +66,12 @@ void CollectorFixture::SetUp() {
     ::setenv("KESTRO_REGISTRY", registryFile_.c_str(), 1);
     ::setenv("XDG_DESKTOP_DIR", desktop_.c_str(), 1);
     scope_ = std::make_unique<gui::ScopedDialogBackend>(backend_);
-    platform::SetShellOpener([this](const std::u16string& path) { opened_.push_back(path); });
+    opener_.opened.clear();
+    openerScope_ = std::make_unique<platform::ScopedShellOpener>(opener_);
 }
 
 void CollectorFixture::TearDown() {
-    platform::SetShellOpener(nullptr);
+    openerScope_.reset();
     scope_.reset();
     ::unsetenv("KESTRO_REGISTRY");
     ::unsetenv("XDG_DESKTOP_DIR");

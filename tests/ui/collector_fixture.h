@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/headless/headless_dialog_backend.h"
+#include "platform/shell_open.h"
 
 namespace kestro_test {
 
@@ -57,7 +58,7 @@ protected:
     // Clicks Collect and waits for the end of its collection; false when the click was refused.
     static bool Collect(HeadlessDialog& dialog);
     gui::headless::HeadlessDialogBackend& Backend() { return backend_; }
-    const std::vector<std::u16string>& Opened() const { return opened_; }
+    const std::vector<std::u16string>& Opened() const { return opener_.opened; }
 
     // Checks that `archive` holds exactly `entries` (name, content), in this order, and leaves it
     // for the black-box readers, which must find the same.
@@ -73,8 +74,15 @@ private:
     std::map<std::string, std::map<std::string, std::string>> keys_; // path -> name -> data
     std::vector<std::string> keyOrder_;
     gui::headless::HeadlessDialogBackend backend_;
+    // The shell's opener, noting what it was asked to open instead of opening it.
+    struct NotingOpener final : platform::ShellOpener {
+        void Open(const std::u16string& path) override { opened.push_back(path); }
+        std::vector<std::u16string> opened;
+    };
+
     std::unique_ptr<gui::ScopedDialogBackend> scope_;
-    std::vector<std::u16string> opened_;
+    NotingOpener opener_;
+    std::unique_ptr<platform::ScopedShellOpener> openerScope_;
     int archivesExpected_ = 0;
 
 public:
