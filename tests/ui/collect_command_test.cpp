@@ -2,6 +2,8 @@
 // and what it leaves on the Desktop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -81,11 +83,11 @@ protected:
         return lines;
     }
 
-    std::vector<std::pair<std::string, std::string>> FilesIn(const std::string& folder,
-                                                             const std::string& skip = "") {
+    std::vector<std::pair<std::string, std::string>>
+    FilesIn(const std::string& folder, const std::vector<std::string>& skip = {}) {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& [name, isFolder] : ListErl(folder)) {
-            if (!isFolder && name != skip) {
+            if (!isFolder && std::find(skip.begin(), skip.end(), name) == skip.end()) {
                 files.emplace_back(name, "content of " + name);
             }
         }
@@ -119,21 +121,23 @@ TEST_F(CollectCommandTest, TwoFilesAndAFolderNamedLikeALogGiveSixLinesAndTwoEntr
     ExpectArchive(archive, FilesIn(folder));
 }
 
-// A file the writer cannot open (here a link to nothing) is reported under its own number, and
-// the files after it are still numbered and added.
+// A file the writer cannot open (a link to nothing) or will not read (a pipe, whose opening would
+// wait for a writer for ever) is reported under its own number, and the files after it are still
+// numbered and added.
 TEST_F(CollectCommandTest, AFileThatCannotBeAddedIsReportedAndTheRunGoesOn) {
     const std::string folder = InstallM1();
     WriteFile("games/m1/bin32/GameGuard/first.erl", "content of first.erl");
     fs::create_symlink(Path("nowhere"), folder + "/broken.erl");
+    ASSERT_EQ(::mkfifo((folder + "/pipe.erl").c_str(), 0600), 0);
     WriteFile("games/m1/bin32/GameGuard/last.erl", "content of last.erl");
     const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
 
     const std::vector<std::u16string> log = CollectKorean();
 
     EXPECT_EQ(log, Concat(Concat({U16("ERL경로 -> " + folder + "/*.erl"), u"수집 시작"},
-                                 NumberedLines(folder, {"broken.erl"})),
+                                 NumberedLines(folder, {"broken.erl", "pipe.erl"})),
                           {u"수집 종료", U16(archive + " 에 저장되었습니다.")}));
-    ExpectArchive(archive, FilesIn(folder, "broken.erl"));
+    ExpectArchive(archive, FilesIn(folder, {"broken.erl", "pipe.erl"}));
 }
 
 // Nothing is written when there is nothing to collect, and an archive that cannot be created is
@@ -165,7 +169,7 @@ TEST_F(CollectCommandTest, EnglishRunUsesItsOwnLines) {
               Concat(Concat({U16("ERL -> " + folder + "/*.erl"), u"Start collection..."},
                             NumberedLines(folder, {"two.erl"})),
                      {u"End collection.", U16(archive + " saved.")}));
-    ExpectArchive(archive, FilesIn(folder, "two.erl"));
+    ExpectArchive(archive, FilesIn(folder, {"two.erl"}));
 
     UseDesktop(Path("missing"));
     EXPECT_EQ(CollectEnglish().back(),

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -377,6 +378,64 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
                                          std::to_string(seed);
                 ExpectSameOutcome(Parallel(collection, policy, threads), serial, what);
             }
+        }
+    }
+}
+
+// However the writer's thread leaves a run, by an exception from an entry's callback or from the
+// writer itself while workers wait for room in the jobs it holds, every job is given up and every
+// thread joined: the run ends instead of waiting for ever, and the archive can still be finished
+// with the entries told written.
+TEST(ParallelEntries, AnExceptionOnTheWritersThreadLeavesNoThreadWaiting) {
+    const std::uint32_t seed = 31;
+    // Every log's output is beyond what one job may hold back, so the workers wait for room.
+    std::vector<Source> sources;
+    for (int i = 0; i < 6; ++i) {
+        sources.push_back(Noise("noise" + std::to_string(i) + ".erl", seed + i, 400 * 1024));
+    }
+    const Collection base("parallel-exception", sources);
+    struct Case {
+        std::string name;
+        std::optional<std::size_t> callbackThrowsAt; // the entry whose callback throws
+        std::optional<std::uint64_t> writeThrowsAt;
+    };
+    // The first entry is told as the second begins, and the first write goes out while the first
+    // entry's data still comes: both throw while a worker still has data for the writer.
+    const Case cases[] = {{"a callback throws", 0, std::nullopt},
+                          {"a write of the archive throws", std::nullopt, 100 * 1024}};
+    for (const Case& c : cases) {
+        for (unsigned threads : {2u, 8u}) {
+            const std::string what =
+                c.name + ", " + std::to_string(threads) + " threads, seed " + std::to_string(seed);
+            Collection collection = base;
+            collection.faults.writeThrowsOnceAt = c.writeThrowsAt;
+            ziptest::TestFiles files(collection.faults);
+            const std::u16string path = ArchivePath(collection, "exception.zip");
+            zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+            ASSERT_NE(handle, nullptr) << what;
+            ziptest::ExpectedEntries written;
+            bool thrown = false;
+            try {
+                zip::ParallelEntries entries(handle, Policy::GoOn, threads);
+                for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+                    entries.Add(EntryName(collection, i), collection.paths[i],
+                                [&, i](const zip::EntryOutcome& outcome) {
+                                    if (outcome.result == zip::ArchiveOk) {
+                                        written.emplace_back(collection.sources[i].entryName,
+                                                             collection.sources[i].data);
+                                    }
+                                    if (c.callbackThrowsAt == i) {
+                                        throw std::runtime_error("callback");
+                                    }
+                                });
+                }
+                entries.Finish();
+            } catch (const std::exception&) {
+                thrown = true;
+            }
+            EXPECT_TRUE(thrown) << what;
+            ASSERT_EQ(zip::CloseArchive(handle), zip::ArchiveOk) << what;
+            ziptest::ReadBackAndCompare(path, written);
         }
     }
 }

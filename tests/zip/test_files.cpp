@@ -16,6 +16,11 @@ public:
     std::uint32_t Write(const void* bytes, std::uint32_t count) override {
         std::uint64_t allowed = count;
         const Faults& f = owner_.faults_;
+        if (f.writeThrowsOnceAt && !owner_.writeThrown_ &&
+            owner_.bytesWritten_ + count > *f.writeThrowsOnceAt) {
+            owner_.writeThrown_ = true;
+            throw std::bad_alloc();
+        }
         if (position_ + allowed > f.writeCapacity) {
             allowed = f.writeCapacity > position_ ? f.writeCapacity - position_ : 0;
         }

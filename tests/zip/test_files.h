@@ -19,6 +19,9 @@ struct Faults {
     // The one write call that would carry the count of bytes written so far past this value
     // stops there, once; writes before and after it succeed.
     std::optional<std::uint64_t> shortWriteOnceAt;
+    // The one write call that would carry the count of bytes written so far past this value throws
+    // std::bad_alloc instead, once, as anything on the writer's own thread may throw.
+    std::optional<std::uint64_t> writeThrowsOnceAt;
     // A read of a source fails once it would reach past this offset, and so does every later one.
     std::optional<std::uint64_t> readFailsAt;
     // A failing read leaves the system's reason of a real failed call for the reader to find.
@@ -64,6 +67,7 @@ private:
     std::uint64_t bytesOffered_ = 0;
     std::uint64_t bytesWritten_ = 0;
     bool shortWriteDone_ = false;
+    bool writeThrown_ = false;
     std::vector<WriteCall> writeLog_;
 };
 
