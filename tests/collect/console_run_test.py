@@ -482,32 +482,36 @@ class ConsoleRun(unittest.TestCase):
     def test_a_pipe_named_like_a_log_is_refused_at_once_at_every_thread_count(self):
         # Opening a pipe for reading waits for a writer that never comes; a worker held there
         # would also keep a run whose earlier entry failed from ever ending. The run must refuse
-        # it without waiting, the same way at every thread count.
-        if not isinstance(BUILD, NativeBuild):
-            self.skipTest("Linux pipes; the Windows build is tested under Wine apart")
+        # it without waiting, the same way at every thread count. Under Wine a Linux pipe is a
+        # file whose handle is not a disk file's.
         files = self.make_logs([f"log{i}.erl" for i in range(8)])
         out = os.path.join(self.root, "pipes.zip")
         order = self.first_run_order(out)
         self.assertEqual(sorted(order), sorted(files))
-
-        def replace(name, make):
-            os.remove(os.path.join(self.guard, name))
-            make(os.path.join(self.guard, name))
-
         pipe, failing = order[5], order[2]
-        replace(pipe, os.mkfifo)
-        cases = {"a pipe": (pipe, "not an ordinary file"),
-                 "a pipe behind a source that leads nowhere": (failing, "No such file")}
-        for case, (named, reason) in cases.items():
-            if case != "a pipe":
-                replace(failing, lambda path: os.symlink("nowhere", path))
-            with self.subTest(case=case):
+        os.remove(os.path.join(self.guard, pipe))
+        os.mkfifo(os.path.join(self.guard, pipe))
+
+        def leads_nowhere():
+            os.remove(os.path.join(self.guard, failing))
+            os.symlink("nowhere", os.path.join(self.guard, failing))
+            return contextlib.nullcontext()
+        cases = {"a pipe": (pipe, "not an ordinary file", contextlib.nullcontext)}
+        if isinstance(BUILD, WineBuild):
+            cases["a pipe behind a source held open"] = (
+                failing, None, lambda: BUILD.held_open(os.path.join(self.guard, failing)))
+        else:
+            cases["a pipe behind a source that leads nowhere"] = (
+                failing, "No such file", leads_nowhere)
+        for case, (named, reason, make_fault) in cases.items():
+            with self.subTest(case=case), make_fault():
                 for threads in ("1", "2", "8"):
                     code, line, _ = self.run_threads(out, threads)
                     self.assertExit(code, 3004)
-                    self.assertIn(f'cannot read "', line, f"{threads} threads")
+                    self.assertIn('cannot read "', line, f"{threads} threads")
                     self.assertIn(named, line, f"{threads} threads")
-                    self.assertIn(reason, line, f"{threads} threads")
+                    if reason:
+                        self.assertIn(reason, line, f"{threads} threads")
                     zip_readers.check_archive(
                         out, [(name, files[name]) for name in order[:order.index(named)]])
 
