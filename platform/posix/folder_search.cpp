@@ -41,7 +41,7 @@ public:
             std::u16string name = FromFileName(entry->d_name);
             if (WildcardMatch(name_pattern_, name)) {
                 current_.name = std::move(name);
-                current_.attributes = AttributesOf(entry->d_name);
+                current_.attributes = AttributesOf(*entry);
                 return true;
             }
         }
@@ -49,12 +49,21 @@ public:
     }
 
 private:
-    std::uint32_t AttributesOf(const char* name) const {
+    // The folder tells most entries' kind itself, so a collection of thousands of logs asks
+    // nothing more per file; a link, and an entry of a file system that does not say, is followed
+    // to what it names, as Windows shows a link's target.
+    std::uint32_t AttributesOf(const dirent& entry) const {
+        if (entry.d_type == DT_DIR) {
+            return kFileAttributeDirectory;
+        }
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+            return kFileAttributeNormal;
+        }
         std::string path = folder_;
         if (path.back() != '/') {
             path += '/';
         }
-        path += name;
+        path += entry.d_name;
         struct stat status;
         const bool isFolder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
         return isFolder ? kFileAttributeDirectory : kFileAttributeNormal;
