@@ -39,6 +39,7 @@ public:
     }
 
     bool Seek(std::uint32_t offset) override {
+        ++owner_.seeks_;
         position_ = offset;
         return real_->Seek(offset);
     }

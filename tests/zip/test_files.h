@@ -55,6 +55,8 @@ public:
         std::uint32_t count;     // bytes offered
     };
     const std::vector<WriteCall>& writeLog() const { return writeLog_; }
+    // Moves of a file's position.
+    int seeks() const { return seeks_; }
 
 private:
     friend class FaultyWriteFile;
@@ -69,6 +71,7 @@ private:
     bool shortWriteDone_ = false;
     bool writeThrown_ = false;
     std::vector<WriteCall> writeLog_;
+    int seeks_ = 0;
 };
 
 } // namespace ziptest
