@@ -1,5 +1,6 @@
 #pragma once
-// The three handle operations through which the collection writes an archive.
+// The handle operations through which an archive is created, filled and closed one entry at a
+// time; a collection adds its entries through zip/parallel/parallel_entries.h on the same handle.
 #include <cstdint>
 #include <memory>
 #include <string_view>
