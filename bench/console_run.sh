@@ -2,7 +2,8 @@
 # Measures a whole console run against compressing the same bytes with kdeflate, and the run's
 # peak memory, on two inputs: 2,000 small ".erl" files and one 100 MB file.
 #   bench/console_run.sh [runs] [--peers]   (default 5 runs per cell; the median is reported;
-#                                            --peers: only the table against the peers)
+#                                            --peers: only the tables against the peers, of the
+#                                            system calls per log and of the Windows build)
 # The run should take at most 10% longer than kdeflate on the same bytes (so nothing is wasted
 # per file or per byte outside the compressor) and stay under 8 MB whatever the input size.
 set -euo pipefail
@@ -12,7 +13,13 @@ build="$root/build/native"
 work="$root/build/bench-console"
 runs="${1:-5}"
 
-[ -x /usr/bin/time ] || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q time; }
+need=()
+for p in time strace libarchive-tools; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
 [ -f "$build/build.ninja" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target kestro kdeflate >/dev/null
 kestro="$build/kestro"
@@ -120,7 +127,6 @@ if not os.path.exists(path):
     with open(path, "wb") as f:
         f.write(make_corpus.synthetic_log(5 * 1024 * 1024))
 PYEOF
-[ -x /usr/bin/bsdtar ] || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q libarchive-tools; }
 
 peer_table() {
     local name=$1 base=$2 folder="$2/bin/GameGuard"
@@ -161,3 +167,66 @@ echo "| input | program | wall | vs bsdtar | peak RSS |"
 echo "|---|---|---:|---:|---:|"
 peer_table "5 MiB log" "$work/log5"
 peer_table "2,000 small logs" "$work/many"
+
+# System calls of a one-thread run over the 2,000 small logs, counted by strace over the whole
+# process (its start-up included), per log.
+strace -c -f -o "$work/strace.txt" env KESTRO_THREADS=1 "$kestro" -game:EMF_USA \
+    -basedir:"$work/many" -out:"$work/strace.zip" >/dev/null 2>&1
+# Columns: % time, seconds, usecs/call, calls, errors (blank when none), syscall.
+calls=$(awk '$NF == "total" {print $4}' "$work/strace.txt")
+echo
+echo "System calls of a one-thread console run over the 2,000 small logs (strace -c -f, the"
+echo "process's start-up included):"
+echo
+echo "| input | system calls | per log |"
+echo "|---|---:|---:|"
+awk -v c="$calls" 'BEGIN {printf "| 2,000 small logs | %d | %.2f |\n", c, c / 2000}'
+printf '\nBy call: %s\n' "$(awk '$NF != "total" && $NF ~ /^[a-z_0-9]+$/ && $4 ~ /^[0-9]+$/ {printf "%s %s, ", $NF, $4}' "$work/strace.txt" | sed 's/, $//')"
+
+# The product on Windows, under Wine, against the native port on the same inputs: the 32-bit
+# kestro.exe where this machine runs 32-bit programs, else the 64-bit build of the same sources.
+# One Wine server stays up for all the runs, as a desktop keeps one; a help request shows what
+# Wine's own start-up costs.
+if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
+    preset=win32 loader=/usr/lib/wine/wine note="32-bit kestro.exe"
+else
+    preset=win64 loader=/usr/lib/wine/wine64
+    note="this machine cannot run 32-bit programs, so the 64-bit build of the same sources"
+fi
+[ -f "$root/build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target kestro wine_launcher >/dev/null
+exe="$root/build/$preset/kestro.exe"
+export KESTRO_WINEPREFIX="$root/build/$preset/wineprefix" KESTRO_WINE_LOADER="$loader"
+wine_run="$root/cmake/wine-run.sh"
+launcher="$root/build/$preset/tests/wine/wine_launcher.exe"
+windows() { echo "Z:$(echo "$1" | tr / '\\')"; }
+# The command line goes to the program exactly as written, through the tests' launcher: a value
+# that holds a hyphen must be quoted, and Wine would quote a Linux argument its own way. The
+# launcher's own start is in every row, the help request's included.
+WINEPREFIX="$KESTRO_WINEPREFIX" "$(dirname "$loader")/wineserver" -p >/dev/null 2>&1 || true
+windows_row() {
+    local name=$1 base=$2 wine native
+    if [ -n "$base" ]; then
+        wine=$(median_of_runs env KESTRO_COMMAND_LINE="\"$(windows "$exe")\" -game:EMF_USA \
+-basedir:\"$(windows "$base")\" -out:\"$(windows "$work/wine.zip")\"" "$wine_run" "$launcher")
+        native=$(median_of_runs "$kestro" -game:EMF_USA -basedir:"$base" -out:"$work/native.zip")
+    else
+        wine=$(median_of_runs env KESTRO_COMMAND_LINE="\"$(windows "$exe")\" -h" "$wine_run" \
+               "$launcher")
+        native=$(median_of_runs "$kestro" -h)
+    fi
+    read -r _ ww _ <<<"$wine"
+    read -r _ nw _ <<<"$native"
+    awk -v n="$name" -v w="$ww" -v x="$nw" \
+        'BEGIN {printf "| %s | %.3f s | %.3f s | %.2f |\n", n, w, x, x > 0 ? w / x : 0}'
+}
+echo
+echo "The Windows build under Wine ($note) against the native port; median wall time of $runs"
+echo "runs on all cores."
+echo
+echo "| input | under Wine | native | ratio |"
+echo "|---|---:|---:|---:|"
+windows_row "help request (start-up only)" ""
+windows_row "5 MiB log" "$work/log5"
+windows_row "2,000 small logs" "$work/many"
+WINEPREFIX="$KESTRO_WINEPREFIX" "$(dirname "$loader")/wineserver" -k >/dev/null 2>&1 || true

@@ -1,7 +1,7 @@
 // The registry of the Linux port: keys and values live in one text file (registry_file.h). The
 // file is read again by every operation, so that a handle sees what other processes wrote, as a
 // Windows key handle does.
-#include "platform/registry.h"
+#include "platform/registry_system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,6 +100,10 @@ RegistryResult LocateKey(RegistryHandle root, const std::u16string& subKey, std:
     return kRegistryOk;
 }
 
+} // namespace
+
+namespace system_registry {
+
 RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t, uint32_t access,
                        RegistryHandle* result) {
     *result = 0;
@@ -191,29 +195,7 @@ RegistryResult CloseKey(RegistryHandle key) {
     return openKeys.erase(key) != 0 ? kRegistryOk : kRegistryInvalidHandle;
 }
 
-class SystemBackend final : public RegistryBackend {
-public:
-    RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                           uint32_t access, RegistryHandle* result) override {
-        return platform::OpenKey(root, subKey, options, access, result);
-    }
-    RegistryResult CreateKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                             uint32_t access, RegistryHandle* result) override {
-        return platform::CreateKey(root, subKey, options, access, result);
-    }
-    RegistryResult QueryValue(RegistryHandle key, const std::u16string& valueName, uint32_t* type,
-                              uint8_t* data, uint32_t* size) override {
-        return platform::QueryValue(key, valueName, type, data, size);
-    }
-    RegistryResult CloseKey(RegistryHandle key) override { return platform::CloseKey(key); }
-};
-
-} // namespace
-
-RegistryBackend& SystemRegistry() {
-    static SystemBackend backend;
-    return backend;
-}
+} // namespace system_registry
 
 std::u16string RegistryLastProblem() {
     const std::lock_guard<std::mutex> guard(lock);

@@ -1,5 +1,5 @@
 // The real registry: thin calls, with the handle and text types converted at the edge.
-#include "platform/registry.h"
+#include "platform/registry_system.h"
 
 #include <windows.h>
 
@@ -28,6 +28,10 @@ HKEY ToHkey(RegistryHandle handle) {
 const wchar_t* Wide(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
+
+} // namespace
+
+namespace system_registry {
 
 RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
                        uint32_t access, RegistryHandle* result) {
@@ -64,29 +68,7 @@ RegistryResult CloseKey(RegistryHandle key) {
     return RegCloseKey(ToHkey(key));
 }
 
-class SystemBackend final : public RegistryBackend {
-public:
-    RegistryResult OpenKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                           uint32_t access, RegistryHandle* result) override {
-        return platform::OpenKey(root, subKey, options, access, result);
-    }
-    RegistryResult CreateKey(RegistryHandle root, const std::u16string& subKey, uint32_t options,
-                             uint32_t access, RegistryHandle* result) override {
-        return platform::CreateKey(root, subKey, options, access, result);
-    }
-    RegistryResult QueryValue(RegistryHandle key, const std::u16string& valueName, uint32_t* type,
-                              uint8_t* data, uint32_t* size) override {
-        return platform::QueryValue(key, valueName, type, data, size);
-    }
-    RegistryResult CloseKey(RegistryHandle key) override { return platform::CloseKey(key); }
-};
-
-} // namespace
-
-RegistryBackend& SystemRegistry() {
-    static SystemBackend backend;
-    return backend;
-}
+} // namespace system_registry
 
 std::u16string RegistryLastProblem() {
     return {};

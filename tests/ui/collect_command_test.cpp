@@ -333,11 +333,13 @@ class HoldingFiles final : public platform::FileSystem {
 public:
     explicit HoldingFiles(std::u16string heldName) : heldName_(u"/" + std::move(heldName)) {}
 
+    // Each opening of the held log waits for a release of its own, so every run is held anew.
     std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
         if (path.size() >= heldName_.size() &&
             path.substr(path.size() - heldName_.size()) == heldName_) {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return released_; });
+            changed_.wait(lock, [this] { return released_ > let_; });
+            ++let_;
         }
         return platform::SystemFiles().OpenForRead(path);
     }
@@ -346,10 +348,10 @@ public:
         return platform::SystemFiles().CreateForWrite(path);
     }
 
-    // Lets the run go on; it then reads the held log as it is, an empty file.
+    // Lets one opening of the held log go on; it then reads the log as it is, an empty file.
     void Release() {
         std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
+        ++released_;
         changed_.notify_all();
     }
 
@@ -357,7 +359,8 @@ private:
     const std::u16string heldName_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool released_ = false;
+    int released_ = 0;
+    int let_ = 0;
 };
 
 // Bytes that do not compress, so that each file alone fills a write's worth of the archive.
