@@ -218,7 +218,9 @@ windows_row() {
     read -r _ ww _ <<<"$wine"
     read -r _ nw _ <<<"$native"
     awk -v n="$name" -v w="$ww" -v x="$nw" \
-        'BEGIN {printf "| %s | %.3f s | %.3f s | %.2f |\n", n, w, x, x > 0 ? w / x : 0}'
+        'BEGIN {
+            if (x > 0) printf "| %s | %.3f s | %.3f s | %.2f |\n", n, w, x, w / x
+            else printf "| %s | %.3f s | %.3f s | (below the timer) |\n", n, w, x }'
 }
 echo
 echo "The Windows build under Wine ($note) against the native port; median wall time of $runs"
