@@ -8,7 +8,8 @@ checks the exit code against what the folder implies, the one line on standard e
 archive with the independent readers (zipfile and zlib, 7z, bsdtar).
 
 Linux shares every open file, so the held-open case of Windows is played by a log that leads
-nowhere (a dangling symbolic link), which cannot be opened either.
+nowhere (a dangling symbolic link), which cannot be opened either. Now and then a log is a pipe,
+which must be refused at once rather than waited for.
 
     python3 tests/soak/console_soak.py --program build/native/kestro [--runs 200] [--seed N]
 
@@ -91,8 +92,13 @@ class Case:
         for _ in range(rng.randrange(0, 12)):
             name = random_name(rng, used)
             path = os.path.join(self.guard, name)
-            if rng.random() < 0.04:
+            roll = rng.random()
+            if roll < 0.04:
                 os.symlink("nowhere", path)
+                self.unreadable.add(name)
+                continue
+            if roll < 0.06:
+                os.mkfifo(path)
                 self.unreadable.add(name)
                 continue
             data = log_bytes(rng, random_size(rng))
