@@ -55,8 +55,6 @@ struct TreeDesc {
 struct BlockTally {
     TreeNode lit_tree[kHeapSize];
     TreeNode dist_tree[2 * kDistanceCodes + 1];
-    TreeNode fixed_lit[kLiteralCodes + 2];
-    TreeNode fixed_dist[kDistanceCodes];
     TreeNode len_tree[2 * kLengthLengthCodes + 1];
     TreeDesc lit_desc;
     TreeDesc dist_desc;
@@ -105,7 +103,9 @@ struct MatchWindow {
     // every search's reach; a position linked to one that far back may copy another's hops, but
     // its first hop already ends every walk that comes to it.
     std::uint16_t chain_link[kHalfWindow][kChainHops];
-    std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
+    // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
+    // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
+    std::uint16_t chain_head[kHashSize];
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;
@@ -117,6 +117,7 @@ struct MatchWindow {
     std::uint32_t lazy_limit;
     std::uint32_t chain_cut_len;
     std::int32_t accept_len;
+    std::uint32_t slid; // the window slid during this entry: its early positions are gone
 };
 
 struct CompressorState {
@@ -137,7 +138,7 @@ void bits_init(CompressorState* state, std::uint8_t* buffer, std::uint32_t capac
 void bits_put(CompressorState* state, std::uint32_t value, int n);
 void bits_align(CompressorState* state);
 void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::uint32_t length);
-std::uint32_t bits_reverse(std::uint32_t value, int n);
+std::uint32_t bits_reverse(std::uint32_t value, int n); // n from 0 to 16
 
 // Block output: tallies, trees and the choice of stored, fixed or dynamic block.
 void ct_init(CompressorState* state);
@@ -146,6 +147,8 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
 
 // Matcher and main loops.
 void window_init(CompressorState* state, int level);
+void window_end(CompressorState* state);
+void clear_all_heads(MatchWindow& w);
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
 void feed_window(CompressorState* state);

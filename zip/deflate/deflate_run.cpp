@@ -162,6 +162,7 @@ Result compress(CompressorState& state, int level, const Source& source, const S
     ct_init(&state);
     window_init(&state, level);
     const std::uint32_t size = deflate_run(&state);
+    window_end(&state);
     return {size, state.error};
 }
 
@@ -170,7 +171,10 @@ void StateDeleter::operator()(CompressorState* state) const {
 }
 
 StatePtr new_state() {
-    return StatePtr(new CompressorState);
+    StatePtr state(new CompressorState);
+    // The one clearing of the hash heads; from here on every entry leaves them clear.
+    clear_all_heads(state->win);
+    return state;
 }
 
 const char* error_text(Error error) {

@@ -76,6 +76,7 @@ void slide_window(CompressorState* state) {
     w.match_pos -= kHalfWindow;
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
+    w.slid = 1;
     for (std::uint16_t& head : w.chain_head) {
         head = slid(head);
     }
@@ -105,6 +106,7 @@ void window_init(CompressorState* state, int level) {
     w.match_pos = 0;
     w.prev_len = kMinMatch - 1;
     w.hash = 0;
+    w.slid = 0;
     if (!level_is_valid(level)) {
         // No row is loaded and nothing is read: the entry fails without touching its input.
         state->error = Error::bad_level;
@@ -112,7 +114,6 @@ void window_init(CompressorState* state, int level) {
         w.input_done = 1;
         return;
     }
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     const LevelRow& row = kLevels[level];
     w.chain_cut_len = row.chain_cut_len;
     w.lazy_limit = row.lazy_limit;
@@ -132,6 +133,30 @@ void window_init(CompressorState* state, int level) {
     }
     w.hash = w.window[0];
     w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
+}
+
+void clear_all_heads(MatchWindow& w) {
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+}
+
+void window_end(CompressorState* state) {
+    MatchWindow& w = state->win;
+    if (w.slid) {
+        clear_all_heads(w);
+        return;
+    }
+    // Without a slide every position inserted is still where it was, with the bytes it was hashed
+    // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
+    // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
+    const std::uint8_t* const window = w.window;
+    std::uint16_t* const head = w.chain_head;
+    const std::uint32_t end = w.pos;
+    std::uint32_t hash = window[0];
+    hash = ((hash << 5) ^ window[1]) & kHashMask;
+    for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
+        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
+        head[hash] = 0;
+    }
 }
 
 void feed_window(CompressorState* state) {
