@@ -23,6 +23,9 @@ constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
 constexpr std::uint32_t kFarThreeByteDistance = 4096;
 constexpr int kChainHops = 4;
 constexpr std::uint32_t kLinkMask = kHalfWindow - 1; // position to its chain_link entry
+constexpr std::uint32_t kLongHashBits = 15;
+constexpr std::uint32_t kLongHashSize = 1u << kLongHashBits;
+constexpr std::uint32_t kLongMatch = 5; // bytes hashed by the second index of the lazy levels
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -30,6 +33,7 @@ constexpr int kDistanceCodes = 30;
 constexpr int kLengthLengthCodes = 19; // the code-length alphabet
 constexpr int kMaxCodeLength = 15;
 constexpr int kMaxLengthCodeLength = 7;
+constexpr int kFirstLazyLevel = 4; // levels 1 to 3 match greedily
 constexpr int kEndOfBlock = 256;
 constexpr int kHeapSize = 2 * kLiteralCodes + 1; // 573
 
@@ -106,6 +110,19 @@ struct MatchWindow {
     // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
     // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
     std::uint16_t chain_head[kHashSize];
+    // The lazy levels index every position a second time, by its first five bytes, so a search
+    // whose best match is already four bytes long visits only candidates that share five: the
+    // three-byte chain mostly holds candidates that cannot beat the best. The budget of the walk
+    // counts nodes of the three-byte chain; the ranks give that count between two positions of
+    // one chain without walking it. Heads are kept clear between entries like chain_head; the
+    // counts need no clearing, as only differences of ranks within one entry are used.
+    // The links are kept as chain_link's are, four hops per entry, since this walk too is a
+    // chase of dependent loads. A position's rank is the count of positions inserted with its
+    // three-byte hash up to it, modulo 65,536.
+    std::uint16_t long_head[kLongHashSize];
+    std::uint16_t long_link[kHalfWindow][kChainHops];
+    std::uint16_t chain_rank[kHalfWindow];
+    std::uint16_t chain_count[kHashSize];
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;

@@ -47,7 +47,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
-            candidate = insert_position(w, w.pos);
+            candidate = insert_indexed(w, w.pos);
         }
         w.prev_len = match_len;
         prev_match = w.match_pos;
@@ -63,13 +63,15 @@ std::uint32_t deflate_lazy(CompressorState* state) {
 
         if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
             const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
+            const std::uint32_t input_end = w.pos + w.lookahead;
+            const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
             const int flush =
                 ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
             w.lookahead -= w.prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
             const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
-            candidate = insert_range(w, w.pos + 1, last, candidate);
+            candidate = insert_range_indexed(w, w.pos + 1, last, last_indexed, candidate);
             w.pos += w.prev_len - 1;
             literal_pending = false;
             match_len = kMinMatch - 1;
@@ -148,7 +150,7 @@ std::uint32_t deflate_run(CompressorState* state) {
         state->error = Error::bad_level;
         return 0;
     }
-    return state->level <= 3 ? deflate_greedy(state) : deflate_lazy(state);
+    return state->level < kFirstLazyLevel ? deflate_greedy(state) : deflate_lazy(state);
 }
 
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {

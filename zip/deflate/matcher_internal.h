@@ -64,4 +64,55 @@ inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint
     return candidate;
 }
 
+inline std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Hash of the kLongMatch bytes at `p`, kLongHashBits wide; 32-bit products only, for the 32-bit
+// build.
+inline std::uint32_t long_hash(const std::uint8_t* p) {
+    return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
+}
+
+// Adds position `p`, just inserted with three-byte hash `hash`, to the second index.
+inline void index_position(MatchWindow& w, std::uint32_t p, std::uint32_t hash) {
+    const std::uint32_t long_hash_p = long_hash(w.window + p);
+    link_position(w.long_link, p, w.long_head[long_hash_p]);
+    w.long_head[long_hash_p] = static_cast<std::uint16_t>(p);
+    w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
+}
+
+// insert_position and insert_range for the lazy levels, which keep the second index too. Only
+// positions with five bytes of input are indexed: the others are at the end of the input, where
+// no search uses the index (see find_match), and their hash would read past the window.
+inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
+    const std::uint32_t candidate = insert_position(w, p);
+    if (w.lookahead >= kLongMatch) {
+        index_position(w, p, w.hash);
+    }
+    return candidate;
+}
+
+// `last_indexed` + kLongMatch is the end of the input read so far.
+inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, std::uint32_t last,
+                                          std::uint32_t last_indexed, std::uint32_t candidate) {
+    const std::uint8_t* const window = w.window;
+    std::uint16_t* const head = w.chain_head;
+    std::uint16_t(*const links)[kChainHops] = w.chain_link;
+    std::uint32_t hash = w.hash;
+    for (std::uint32_t p = first; p <= last; ++p) {
+        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
+        candidate = head[hash];
+        link_position(links, p, candidate);
+        head[hash] = static_cast<std::uint16_t>(p);
+        if (p <= last_indexed) {
+            index_position(w, p, hash);
+        }
+    }
+    w.hash = hash;
+    return candidate;
+}
+
 } // namespace zip::deflate
