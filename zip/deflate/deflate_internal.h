@@ -168,6 +168,7 @@ void window_end(CompressorState* state);
 void clear_all_heads(MatchWindow& w);
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
+
 void feed_window(CompressorState* state);
 
 } // namespace zip::deflate

@@ -38,6 +38,42 @@ std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
     return len < w.lookahead ? len : w.lookahead;
 }
 
+// Takes positions of the lazy loop in bulk while the loop would only insert them and tally their
+// literals: the position before is a literal still to be tallied, and the search from this one
+// finds no three bytes in common with any candidate it reaches (as in random data or much of a
+// binary). Returns at the first position whose search finds a match, not yet inserted, or once
+// the lookahead is down to kMinLookahead, where the loop reads more input.
+void take_literals(CompressorState* state) {
+    MatchWindow& w = state->win;
+    const std::uint8_t* const window = w.window;
+    // Kept in registers: the tally's byte stores would otherwise make the compiler reload them.
+    std::uint32_t pos = w.pos;
+    std::uint32_t lookahead = w.lookahead;
+    std::uint32_t hash = w.hash;
+    while (lookahead > kMinLookahead) {
+        const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
+        const std::uint32_t candidate = w.chain_head[next_hash];
+        if (candidate != 0 && pos - candidate <= kMaxDistance &&
+            chain_holds_match(w, pos, candidate)) {
+            break;
+        }
+        hash = next_hash;
+        link_position(w.chain_link, pos, candidate);
+        w.chain_head[hash] = static_cast<std::uint16_t>(pos);
+        index_position(w, pos, hash);
+        const int flush = ct_tally_inline(state, 0, window[pos - 1]);
+        if (flush) {
+            w.pos = pos;
+            end_block(state);
+        }
+        ++pos;
+        --lookahead;
+    }
+    w.pos = pos;
+    w.lookahead = lookahead;
+    w.hash = hash;
+}
+
 std::uint32_t deflate_lazy(CompressorState* state) {
     MatchWindow& w = state->win;
     std::uint32_t candidate = 0;
@@ -46,6 +82,9 @@ std::uint32_t deflate_lazy(CompressorState* state) {
     bool literal_pending = false;
 
     while (w.lookahead != 0) {
+        if (literal_pending && match_len < kMinMatch) {
+            take_literals(state);
+        }
         if (w.lookahead >= kMinMatch) {
             candidate = insert_indexed(w, w.pos);
         }

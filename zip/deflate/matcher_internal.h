@@ -64,6 +64,12 @@ inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint
     return candidate;
 }
 
+inline std::uint16_t load16_at(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 inline std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
@@ -113,6 +119,56 @@ inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, s
     }
     w.hash = hash;
     return candidate;
+}
+
+// True when a search from `pos` with no match yet (a best of two bytes) would find at least three
+// bytes in common with a candidate of the chain from `candidate`, within the walk's budget.
+inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
+    const std::uint8_t* const window = w.window;
+    const std::uint16_t scan_start = load16_at(window + pos);
+    const std::uint16_t scan_next = load16_at(window + pos + 1);
+    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
+    // The walk of find_match with a best match of two bytes, up to its first three-byte match.
+    auto matches = [&](std::uint32_t c) {
+        return load16_at(window + c + 1) == scan_next && load16_at(window + c) == scan_start;
+    };
+    std::uint32_t chain = w.chain_limit;
+    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
+    std::uint32_t c = candidate;
+    if (matches(c)) {
+        return true;
+    }
+    for (;;) {
+        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
+        const std::uint32_t hop1 = hops.near & 0xFFFF;
+        if (!next(hop1)) {
+            return false;
+        }
+        if (matches(hop1)) {
+            return true;
+        }
+        const std::uint32_t hop2 = hops.near >> 16;
+        if (!next(hop2)) {
+            return false;
+        }
+        if (matches(hop2)) {
+            return true;
+        }
+        const std::uint32_t hop3 = hops.far & 0xFFFF;
+        if (!next(hop3)) {
+            return false;
+        }
+        if (matches(hop3)) {
+            return true;
+        }
+        c = hops.far >> 16;
+        if (!next(c)) {
+            return false;
+        }
+        if (matches(c)) {
+            return true;
+        }
+    }
 }
 
 } // namespace zip::deflate
