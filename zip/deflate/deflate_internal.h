@@ -95,34 +95,43 @@ struct BitOutput {
     std::uint32_t flush_failed;
 };
 
+// A hash chain's head: the latest position inserted with the hash, and the count of positions
+// inserted with it so far, modulo 65,536, which ranks them (lazy levels only).
+struct ChainHead {
+    std::uint16_t pos;
+    std::uint16_t count;
+};
+
 struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    // The next kChainHops earlier positions with the same hash, nearest first, by position %
-    // 32,768. The walk is a chase of dependent loads that mostly miss the first-level cache; one
-    // load that yields four steps of the chain takes three of every four such waits out of it.
-    // Hops after the first one at or below a search's limit mean nothing. Two positions 32,768
-    // apart share an entry, but by the time the later one is inserted the earlier one is beyond
-    // every search's reach; a position linked to one that far back may copy another's hops, but
-    // its first hop already ends every walk that comes to it.
-    std::uint16_t chain_link[kHalfWindow][kChainHops];
     // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
     // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
-    std::uint16_t chain_head[kHashSize];
-    // The lazy levels index every position a second time, by its first five bytes, so a search
-    // whose best match is already four bytes long visits only candidates that share five: the
-    // three-byte chain mostly holds candidates that cannot beat the best. The budget of the walk
-    // counts nodes of the three-byte chain; the ranks give that count between two positions of
-    // one chain without walking it. Heads are kept clear between entries like chain_head; the
-    // counts need no clearing, as only differences of ranks within one entry are used.
-    // The links are kept as chain_link's are, four hops per entry, since this walk too is a
-    // chase of dependent loads. A position's rank is the count of positions inserted with its
-    // three-byte hash up to it, modulo 65,536.
+    ChainHead chain_head[kHashSize];
+    // The greedy levels' chains: the next kChainHops earlier positions with the same hash,
+    // nearest first, by position % 32,768. The walk is a chase of dependent loads that mostly
+    // miss the first-level cache; one load that yields four steps of the chain takes three of
+    // every four such waits out of it. Hops after the first one at or below a search's limit
+    // mean nothing. Two positions 32,768 apart share an entry, but by the time the later one is
+    // inserted the earlier one is beyond every search's reach; a position linked to one that far
+    // back may copy another's hops, but its first hop already ends every walk that comes to it.
+    std::uint16_t chain_link[kHalfWindow][kChainHops];
+    // The lazy levels' chains: one hop per entry, as their long walks go through the second
+    // index below and the three-byte chain is only walked until the best match is four bytes
+    // long; a position's rank is the head's count once it was inserted. The lazy levels index
+    // every position a second time, by its first five bytes, so a search whose best match is
+    // already four bytes long visits only candidates that share five: the three-byte chain
+    // mostly holds candidates that cannot beat the best. The budget of the walk counts nodes of
+    // the three-byte chain; the ranks give that count between two positions of one chain without
+    // walking it. The five-byte links are kept as chain_link's are, four hops per entry, since
+    // that walk is a long chase of dependent loads too. long_head is kept clear between entries
+    // like chain_head; the counts need no clearing, as only differences of ranks within one
+    // entry are used.
+    std::uint16_t chain_prev[kHalfWindow];
+    std::uint16_t chain_rank[kHalfWindow];
     std::uint16_t long_head[kLongHashSize];
     std::uint16_t long_link[kHalfWindow][kChainHops];
-    std::uint16_t chain_rank[kHalfWindow];
-    std::uint16_t chain_count[kHashSize];
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;

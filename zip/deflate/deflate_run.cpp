@@ -52,15 +52,13 @@ void take_literals(CompressorState* state) {
     std::uint32_t hash = w.hash;
     while (lookahead > kMinLookahead) {
         const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
-        const std::uint32_t candidate = w.chain_head[next_hash];
+        const std::uint32_t candidate = w.chain_head[next_hash].pos;
         if (candidate != 0 && pos - candidate <= kMaxDistance &&
             chain_holds_match(w, pos, candidate)) {
             break;
         }
         hash = next_hash;
-        link_position(w.chain_link, pos, candidate);
-        w.chain_head[hash] = static_cast<std::uint16_t>(pos);
-        index_position(w, pos, hash);
+        insert_lazy(w, pos, hash, true);
         const int flush = ct_tally_inline(state, 0, window[pos - 1]);
         if (flush) {
             w.pos = pos;

@@ -70,6 +70,12 @@ std::uint16_t slid(std::uint16_t position) {
     return static_cast<std::uint16_t>(position >= kHalfWindow ? position - kHalfWindow : 0);
 }
 
+void slide_positions(std::uint16_t* positions, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        positions[i] = slid(positions[i]);
+    }
+}
+
 void slide_window(CompressorState* state) {
     MatchWindow& w = state->win;
     std::memcpy(w.window, w.window + kHalfWindow, kHalfWindow);
@@ -77,24 +83,18 @@ void slide_window(CompressorState* state) {
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
-    for (std::uint16_t& head : w.chain_head) {
-        head = slid(head);
+    for (ChainHead& head : w.chain_head) {
+        head.pos = slid(head.pos);
     }
     // An entry serves a position and the one 32,768 above it, so the entries stay where they are
     // and only the positions they hold move down.
-    std::uint16_t* const hops = &w.chain_link[0][0];
-    for (std::uint32_t i = 0; i < kHalfWindow * kChainHops; ++i) {
-        hops[i] = slid(hops[i]);
+    if (state->level < kFirstLazyLevel) {
+        slide_positions(&w.chain_link[0][0], kHalfWindow * kChainHops);
+        return;
     }
-    if (state->level >= kFirstLazyLevel) {
-        for (std::uint16_t& head : w.long_head) {
-            head = slid(head);
-        }
-        std::uint16_t* const long_hops = &w.long_link[0][0];
-        for (std::uint32_t i = 0; i < kHalfWindow * kChainHops; ++i) {
-            long_hops[i] = slid(long_hops[i]);
-        }
-    }
+    slide_positions(w.chain_prev, kHalfWindow);
+    slide_positions(w.long_head, kLongHashSize);
+    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -145,7 +145,7 @@ void window_init(CompressorState* state, int level) {
 }
 
 void clear_all_heads(MatchWindow& w) {
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
     std::fill(std::begin(w.long_head), std::end(w.long_head), std::uint16_t{0});
 }
 
@@ -159,13 +159,13 @@ void window_end(CompressorState* state) {
     // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
     // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
     const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
+    ChainHead* const head = w.chain_head;
     const std::uint32_t end = w.pos;
     std::uint32_t hash = window[0];
     hash = ((hash << 5) ^ window[1]) & kHashMask;
     for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        head[hash] = 0;
+        head[hash] = ChainHead{};
     }
     if (state->level >= kFirstLazyLevel) {
         // Likewise the second index, which holds the positions with five bytes of input.
@@ -229,12 +229,9 @@ public:
     std::uint32_t match_pos() const { return match_pos_; }
     bool accepted() const { return best_ >= accept_len_; }
 
-    // The walk from `c` on, four hops per load of the chain table. It also stops once the best
-    // match reaches `leave_len`, for the second index to take the search on.
+    // The walk at the greedy levels, four hops per load of the chain table.
     void walk(const MatchWindow& w, std::uint32_t c) {
-        // The first candidate is tested even when the best match is long enough to leave at
-        // once: it may lie right at the limit, where the second index would not reach it.
-        if (accepts(c) || best_ >= leave_len_) {
+        if (accepts(c)) {
             return;
         }
         for (;;) {
@@ -252,6 +249,20 @@ public:
                 return;
             }
             c = hops.far >> 16;
+            if (!next(c) || accepts(c)) {
+                return;
+            }
+        }
+    }
+
+    // The walk at the lazy levels, one hop per load: it stops once the best match reaches
+    // `leave_len`, which is mostly at its first candidates.
+    void walk_lazy(const MatchWindow& w, std::uint32_t c) {
+        if (accepts(c) || best_ >= leave_len_) {
+            return;
+        }
+        for (;;) {
+            c = w.chain_prev[c & kLinkMask];
             if (!next(c) || accepts(c)) {
                 return;
             }
@@ -382,7 +393,13 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     const bool indexed = state->level >= kFirstLazyLevel && w.lookahead >= kMinLookahead;
     const std::uint32_t leave_len = indexed ? kLongMatch - 1 : kMaxMatch + 1;
     ChainWalk walk(w, pos, chain, limit, leave_len);
-    walk.walk(w, candidate);
+    if (state->level < kFirstLazyLevel) {
+        walk.walk(w, candidate);
+    } else {
+        // The first candidate is tested even when the best match is long enough to leave at
+        // once: it may lie right at the limit, where the second index would not reach it.
+        walk.walk_lazy(w, candidate);
+    }
     if (walk.best() >= leave_len && !walk.accepted()) {
         walk.walk_long(w, pos, candidate, chain);
     }

@@ -35,13 +35,14 @@ inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
     std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
 }
 
-// Inserts position `p` into its hash chain and returns the previous position with the same hash
-// (0 for none). The hash rolls by one byte, so positions must be inserted in order.
+// Inserts position `p` into its hash chain at the greedy levels and returns the previous
+// position with the same hash (0 for none). The hash rolls by one byte, so positions must be
+// inserted in order.
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    const std::uint32_t candidate = w.chain_head[w.hash];
+    const std::uint32_t candidate = w.chain_head[w.hash].pos;
     link_position(w.chain_link, p, candidate);
-    w.chain_head[w.hash] = static_cast<std::uint16_t>(p);
+    w.chain_head[w.hash].pos = static_cast<std::uint16_t>(p);
     return candidate;
 }
 
@@ -51,14 +52,14 @@ inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
 inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint32_t last,
                                   std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
+    ChainHead* const head = w.chain_head;
     std::uint16_t(*const links)[kChainHops] = w.chain_link;
     std::uint32_t hash = w.hash;
     for (std::uint32_t p = first; p <= last; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        candidate = head[hash];
+        candidate = head[hash].pos;
         link_position(links, p, candidate);
-        head[hash] = static_cast<std::uint16_t>(p);
+        head[hash].pos = static_cast<std::uint16_t>(p);
     }
     w.hash = hash;
     return candidate;
@@ -82,47 +83,49 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
-// Adds position `p`, just inserted with three-byte hash `hash`, to the second index.
-inline void index_position(MatchWindow& w, std::uint32_t p, std::uint32_t hash) {
-    const std::uint32_t long_hash_p = long_hash(w.window + p);
-    link_position(w.long_link, p, w.long_head[long_hash_p]);
-    w.long_head[long_hash_p] = static_cast<std::uint16_t>(p);
-    w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
-}
-
-// insert_position and insert_range for the lazy levels, which keep the second index too. Only
-// positions with five bytes of input are indexed: the others are at the end of the input, where
-// no search uses the index (see find_match), and their hash would read past the window.
-inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
-    const std::uint32_t candidate = insert_position(w, p);
-    if (w.lookahead >= kLongMatch) {
-        index_position(w, p, w.hash);
+// Inserts position `p`, whose three-byte hash is `hash`, at the lazy levels: links and ranks it
+// on its chain and, when `indexed`, adds it to the second index. Returns the previous position
+// with the same hash (0 for none). Only positions with five bytes of input are indexed: the
+// others are at the end of the input, where no search uses the index (see find_match), and
+// their hash would read past the window.
+inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
+                                 bool indexed) {
+    const ChainHead head = w.chain_head[hash];
+    const auto count = static_cast<std::uint16_t>(head.count + 1);
+    w.chain_prev[p & kLinkMask] = head.pos;
+    w.chain_rank[p & kLinkMask] = count;
+    w.chain_head[hash] = {static_cast<std::uint16_t>(p), count};
+    if (indexed) {
+        const std::uint32_t long_hash_p = long_hash(w.window + p);
+        link_position(w.long_link, p, w.long_head[long_hash_p]);
+        w.long_head[long_hash_p] = static_cast<std::uint16_t>(p);
     }
-    return candidate;
+    return head.pos;
 }
 
-// `last_indexed` + kLongMatch is the end of the input read so far.
+// insert_position for the lazy levels.
+inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
+    w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
+    return insert_lazy(w, p, w.hash, w.lookahead >= kLongMatch);
+}
+
+// insert_range for the lazy levels; `last_indexed` + kLongMatch is the end of the input read so
+// far.
 inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, std::uint32_t last,
                                           std::uint32_t last_indexed, std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
-    std::uint16_t(*const links)[kChainHops] = w.chain_link;
     std::uint32_t hash = w.hash;
     for (std::uint32_t p = first; p <= last; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        candidate = head[hash];
-        link_position(links, p, candidate);
-        head[hash] = static_cast<std::uint16_t>(p);
-        if (p <= last_indexed) {
-            index_position(w, p, hash);
-        }
+        candidate = insert_lazy(w, p, hash, p <= last_indexed);
     }
     w.hash = hash;
     return candidate;
 }
 
-// True when a search from `pos` with no match yet (a best of two bytes) would find at least three
-// bytes in common with a candidate of the chain from `candidate`, within the walk's budget.
+// True when a search from `pos` at a lazy level with no match yet (a best of two bytes) would
+// find at least three bytes in common with a candidate of the chain from `candidate`, within
+// the walk's budget.
 inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
     const std::uint16_t scan_start = load16_at(window + pos);
@@ -139,29 +142,7 @@ inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint
         return true;
     }
     for (;;) {
-        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
-        const std::uint32_t hop1 = hops.near & 0xFFFF;
-        if (!next(hop1)) {
-            return false;
-        }
-        if (matches(hop1)) {
-            return true;
-        }
-        const std::uint32_t hop2 = hops.near >> 16;
-        if (!next(hop2)) {
-            return false;
-        }
-        if (matches(hop2)) {
-            return true;
-        }
-        const std::uint32_t hop3 = hops.far & 0xFFFF;
-        if (!next(hop3)) {
-            return false;
-        }
-        if (matches(hop3)) {
-            return true;
-        }
-        c = hops.far >> 16;
+        c = w.chain_prev[c & kLinkMask];
         if (!next(c)) {
             return false;
         }
