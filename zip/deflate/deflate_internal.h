@@ -125,12 +125,14 @@ struct MatchWindow {
     // mostly holds candidates that cannot beat the best. The budget of the walk counts nodes of
     // the three-byte chain; the ranks give that count between two positions of one chain without
     // walking it. The five-byte links are kept as chain_link's are, four hops per entry, since
-    // that walk is a long chase of dependent loads too. long_head is kept clear between entries
-    // like chain_head; the counts need no clearing, as only differences of ranks within one
-    // entry are used.
+    // that walk is a long chase of dependent loads too. Each head holds the whole entry the next
+    // position with its hash gets, its latest position and that one's three hops, so an
+    // insertion reads no other position's entry (in data with few matches that read missed the
+    // cache at nearly every position). long_head is kept clear between entries like chain_head;
+    // the counts need no clearing, as only differences of ranks within one entry are used.
     std::uint16_t chain_prev[kHalfWindow];
     std::uint16_t chain_rank[kHalfWindow];
-    std::uint16_t long_head[kLongHashSize];
+    std::uint16_t long_head[kLongHashSize][kChainHops];
     std::uint16_t long_link[kHalfWindow][kChainHops];
     std::int32_t block_begin;
     std::uint32_t hash;

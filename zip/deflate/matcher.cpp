@@ -93,7 +93,7 @@ void slide_window(CompressorState* state) {
         return;
     }
     slide_positions(w.chain_prev, kHalfWindow);
-    slide_positions(w.long_head, kLongHashSize);
+    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
     slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
 }
 
@@ -146,7 +146,7 @@ void window_init(CompressorState* state, int level) {
 
 void clear_all_heads(MatchWindow& w) {
     std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
-    std::fill(std::begin(w.long_head), std::end(w.long_head), std::uint16_t{0});
+    std::memset(w.long_head, 0, sizeof w.long_head);
 }
 
 void window_end(CompressorState* state) {
@@ -170,7 +170,7 @@ void window_end(CompressorState* state) {
     if (state->level >= kFirstLazyLevel) {
         // Likewise the second index, which holds the positions with five bytes of input.
         for (std::uint32_t p = 0; p + kLongMatch <= end; ++p) {
-            w.long_head[long_hash(window + p)] = 0;
+            std::memset(w.long_head[long_hash(window + p)], 0, sizeof w.long_head[0]);
         }
     }
 }

@@ -97,8 +97,11 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
     w.chain_head[hash] = {static_cast<std::uint16_t>(p), count};
     if (indexed) {
         const std::uint32_t long_hash_p = long_hash(w.window + p);
-        link_position(w.long_link, p, w.long_head[long_hash_p]);
-        w.long_head[long_hash_p] = static_cast<std::uint16_t>(p);
+        std::uint64_t hops;
+        std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
+        std::memcpy(w.long_link[p & kLinkMask], &hops, sizeof hops);
+        hops = hops << 16 | p;
+        std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
     }
     return head.pos;
 }
