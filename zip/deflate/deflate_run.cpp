@@ -45,12 +45,28 @@ std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
 // the lookahead is down to kMinLookahead, where the loop reads more input.
 void take_literals(CompressorState* state) {
     MatchWindow& w = state->win;
+    if (w.lookahead <= kMinLookahead) {
+        return;
+    }
     const std::uint8_t* const window = w.window;
     // Kept in registers: the tally's byte stores would otherwise make the compiler reload them.
     std::uint32_t pos = w.pos;
     std::uint32_t lookahead = w.lookahead;
     std::uint32_t hash = w.hash;
+    // Without matches the loop mostly waits for the first candidate's bytes and link, read at
+    // random places of tables larger than the first-level cache. Their addresses are known a
+    // few positions early (the head of a later position rarely changes before it is reached, and
+    // a wrong guess costs only the fetch), so they are fetched then.
+    constexpr std::uint32_t kPrefetchDistance = 8;
+    std::uint32_t ahead_hash = hash; // of the position kPrefetchDistance ahead, less one
+    for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
+        ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
+    }
     while (lookahead > kMinLookahead) {
+        ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
+        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash].pos;
+        __builtin_prefetch(window + ahead_candidate);
+        __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
         const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
         const std::uint32_t candidate = w.chain_head[next_hash].pos;
         if (candidate != 0 && pos - candidate <= kMaxDistance &&
