@@ -62,6 +62,7 @@ void take_literals(CompressorState* state) {
     for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
         ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
     }
+    LiteralTally literals(state->tally);
     while (lookahead > kMinLookahead) {
         ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
         const std::uint32_t ahead_candidate = w.chain_head[ahead_hash].pos;
@@ -75,14 +76,18 @@ void take_literals(CompressorState* state) {
         }
         hash = next_hash;
         insert_lazy(w, pos, hash, true);
-        const int flush = ct_tally_inline(state, 0, window[pos - 1]);
-        if (flush) {
+        if (literals.add(window[pos - 1])) {
+            // The rule weighs the input the block covers, up to this position.
             w.pos = pos;
-            end_block(state);
+            if (ct_block_should_end(state)) {
+                end_block(state);
+                literals.reload();
+            }
         }
         ++pos;
         --lookahead;
     }
+    literals.write_back();
     w.pos = pos;
     w.lookahead = lookahead;
     w.hash = hash;
