@@ -26,6 +26,10 @@ constexpr std::uint32_t kLinkMask = kHalfWindow - 1; // position to its chain_li
 constexpr std::uint32_t kLongHashBits = 15;
 constexpr std::uint32_t kLongHashSize = 1u << kLongHashBits;
 constexpr std::uint32_t kLongMatch = 5; // bytes hashed by the second index of the lazy levels
+// An entry whose first read brings fewer bytes is searched without the second index: its chains
+// are short, and indexing every position would cost more than it saves (a 2 KiB log about a
+// quarter more).
+constexpr std::uint32_t kIndexedEntryBytes = 16384;
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -146,6 +150,9 @@ struct MatchWindow {
     std::uint32_t chain_cut_len;
     std::int32_t accept_len;
     std::uint32_t slid; // the window slid during this entry: its early positions are gone
+    // This entry keeps the second index (a lazy level, and an entry large enough for long walks
+    // to outweigh the cost of indexing every position).
+    std::uint32_t indexed;
 };
 
 struct CompressorState {

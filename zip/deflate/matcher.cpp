@@ -93,8 +93,10 @@ void slide_window(CompressorState* state) {
         return;
     }
     slide_positions(w.chain_prev, kHalfWindow);
-    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
-    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
+    if (w.indexed) {
+        slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
+        slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
+    }
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -116,6 +118,7 @@ void window_init(CompressorState* state, int level) {
     w.prev_len = kMinMatch - 1;
     w.hash = 0;
     w.slid = 0;
+    w.indexed = 0;
     if (!level_is_valid(level)) {
         // No row is loaded and nothing is read: the entry fails without touching its input.
         state->error = Error::bad_level;
@@ -140,6 +143,9 @@ void window_init(CompressorState* state, int level) {
     if (w.lookahead < kMinLookahead) {
         feed_window(state);
     }
+    // Decided once for the entry: the second index serves a search only if every position before
+    // it is indexed.
+    w.indexed = level >= kFirstLazyLevel && w.lookahead >= kIndexedEntryBytes ? 1 : 0;
     w.hash = w.window[0];
     w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
 }
@@ -158,16 +164,18 @@ void window_end(CompressorState* state) {
     // Without a slide every position inserted is still where it was, with the bytes it was hashed
     // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
     // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
+    // Each hash is taken from its three bytes rather than rolled, so the steps do not wait on
+    // each other.
     const std::uint8_t* const window = w.window;
     ChainHead* const head = w.chain_head;
     const std::uint32_t end = w.pos;
-    std::uint32_t hash = window[0];
-    hash = ((hash << 5) ^ window[1]) & kHashMask;
     for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
-        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
+        const std::uint32_t hash = ((std::uint32_t{window[p]} << 10) ^
+                                    (std::uint32_t{window[p + 1]} << 5) ^ window[p + 2]) &
+                                   kHashMask;
         head[hash] = ChainHead{};
     }
-    if (state->level >= kFirstLazyLevel) {
+    if (w.indexed) {
         // Likewise the second index, which holds the positions with five bytes of input.
         for (std::uint32_t p = 0; p + kLongMatch <= end; ++p) {
             std::memset(w.long_head[long_hash(window + p)], 0, sizeof w.long_head[0]);
@@ -390,7 +398,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     // The second index serves the lazy levels, which insert every position (so every candidate
     // that shares the scan's first bytes is on its chains), while a full lookahead guarantees
     // that every position before this one was indexed.
-    const bool indexed = state->level >= kFirstLazyLevel && w.lookahead >= kMinLookahead;
+    const bool indexed = w.indexed && w.lookahead >= kMinLookahead;
     const std::uint32_t leave_len = indexed ? kLongMatch - 1 : kMaxMatch + 1;
     ChainWalk walk(w, pos, chain, limit, leave_len);
     if (state->level < kFirstLazyLevel) {

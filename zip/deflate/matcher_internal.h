@@ -109,7 +109,7 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
 // insert_position for the lazy levels.
 inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    return insert_lazy(w, p, w.hash, w.lookahead >= kLongMatch);
+    return insert_lazy(w, p, w.hash, w.indexed && w.lookahead >= kLongMatch);
 }
 
 // insert_range for the lazy levels; `last_indexed` + kLongMatch is the end of the input read so
