@@ -83,8 +83,13 @@ void slide_window(CompressorState* state) {
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
+    // The heads as 32-bit words, position in the low half (the targets are little-endian), so
+    // this loop vectorises like the others.
     for (ChainHead& head : w.chain_head) {
-        head.pos = slid(head.pos);
+        std::uint32_t word;
+        std::memcpy(&word, &head, sizeof word);
+        word = (word & 0xFFFF0000u) | slid(static_cast<std::uint16_t>(word));
+        std::memcpy(&head, &word, sizeof word);
     }
     // An entry serves a position and the one 32,768 above it, so the entries stay where they are
     // and only the positions they hold move down.
