@@ -70,9 +70,7 @@ void take_literals(CompressorState* state) {
         __builtin_prefetch(window + ahead_candidate);
         __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
         const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
-        const std::uint32_t candidate = w.chain_head[next_hash].pos;
-        if (candidate != 0 && pos - candidate <= kMaxDistance &&
-            chain_holds_match(w, pos, candidate)) {
+        if (chain_holds_match(w, pos, w.chain_head[next_hash].pos)) {
             break;
         }
         hash = next_hash;

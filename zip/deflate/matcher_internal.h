@@ -126,30 +126,49 @@ inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, s
     return candidate;
 }
 
+// All ones when `condition` holds, else 0.
+inline std::uint32_t mask_if(bool condition) {
+    return 0u - static_cast<std::uint32_t>(condition);
+}
+
 // True when a search from `pos` at a lazy level with no match yet (a best of two bytes) would
-// find at least three bytes in common with a candidate of the chain from `candidate`, within
-// the walk's budget.
+// find at least three bytes in common with a candidate it reaches, `candidate` being the head
+// of pos's chain: the walk of find_match up to its first three-byte match. Where matches are
+// rare, as in random data, whether the walk reaches the first, second and third candidate is a
+// coin toss at every position, and each wrong guess of a branch on it cost about as much as the
+// rest of the position's work; so those three are tested with masks instead of branches (a
+// candidate the walk does not reach stands as 0 and its test is masked out), and only a longer
+// chain is walked. The lazy levels' budgets are at least 16, so all three are within it.
 inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
-    const std::uint16_t scan_start = load16_at(window + pos);
-    const std::uint16_t scan_next = load16_at(window + pos + 1);
+    // Low three bytes: the targets are little-endian.
+    const std::uint32_t scan3 = load32(window + pos) & 0xFFFFFF;
     const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
-    // The walk of find_match with a best match of two bytes, up to its first three-byte match.
-    auto matches = [&](std::uint32_t c) {
-        return load16_at(window + c + 1) == scan_next && load16_at(window + c) == scan_start;
+    auto same_three = [&](std::uint32_t c) {
+        return mask_if((load32(window + c) & 0xFFFFFF) == scan3);
     };
-    std::uint32_t chain = w.chain_limit;
-    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
-    std::uint32_t c = candidate;
-    if (matches(c)) {
+    const std::uint32_t reach0 = mask_if(candidate != 0) & mask_if(pos - candidate <= kMaxDistance);
+    const std::uint32_t c0 = candidate & reach0;
+    const std::uint32_t hop1 = w.chain_prev[c0 & kLinkMask];
+    const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
+    const std::uint32_t c1 = hop1 & reach1;
+    const std::uint32_t hop2 = w.chain_prev[c1 & kLinkMask];
+    const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
+    const std::uint32_t c2 = hop2 & reach2;
+    if (((same_three(c0) & reach0) | (same_three(c1) & reach1) | (same_three(c2) & reach2)) != 0) {
         return true;
     }
+    if (reach2 == 0) {
+        return false;
+    }
+    std::uint32_t chain = w.chain_limit - 2; // the budget left, counting c2
+    std::uint32_t c = c2;
     for (;;) {
         c = w.chain_prev[c & kLinkMask];
-        if (!next(c)) {
+        if (c <= limit || --chain == 0) {
             return false;
         }
-        if (matches(c)) {
+        if (same_three(c) != 0) {
             return true;
         }
     }
