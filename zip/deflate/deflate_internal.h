@@ -153,6 +153,9 @@ struct MatchWindow {
     // This entry keeps the second index (a lazy level, and an entry large enough for long walks
     // to outweigh the cost of indexing every position).
     std::uint32_t indexed;
+    // long_head is clear: it is cleared at the first entry that keeps the second index, so a
+    // state that only ever compresses small entries never touches it.
+    std::uint32_t long_heads_clear;
 };
 
 struct CompressorState {
@@ -183,7 +186,8 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
 // Matcher and main loops.
 void window_init(CompressorState* state, int level);
 void window_end(CompressorState* state);
-void clear_all_heads(MatchWindow& w);
+void clear_all_heads(MatchWindow& w); // of the tables this entry used
+void new_window(MatchWindow& w);      // a new state's heads
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
 

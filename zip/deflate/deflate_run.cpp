@@ -98,9 +98,13 @@ std::uint32_t deflate_lazy(CompressorState* state) {
     std::uint32_t match_len = kMinMatch - 1;
     std::uint32_t prev_match = 0;
     bool literal_pending = false;
+    // Literals tallied since the last match. The stretch's setup costs more than it saves on
+    // the few literals between the matches of text, so only a longer run of them leads there.
+    constexpr std::uint32_t kStretchAfter = 16;
+    std::uint32_t literal_run = 0;
 
     while (w.lookahead != 0) {
-        if (literal_pending && match_len < kMinMatch) {
+        if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
             take_literals(state);
         }
         if (w.lookahead >= kMinMatch) {
@@ -132,6 +136,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
             candidate = insert_range_indexed(w, w.pos + 1, last, last_indexed, candidate);
             w.pos += w.prev_len - 1;
             literal_pending = false;
+            literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
                 end_block(state);
@@ -140,6 +145,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
             if (ct_tally_inline(state, 0, w.window[w.pos - 1])) {
                 end_block(state);
             }
+            ++literal_run;
             ++w.pos;
             --w.lookahead;
         } else {
@@ -233,7 +239,7 @@ void StateDeleter::operator()(CompressorState* state) const {
 StatePtr new_state() {
     StatePtr state(new CompressorState);
     // The one clearing of the hash heads; from here on every entry leaves them clear.
-    clear_all_heads(state->win);
+    new_window(state->win);
     return state;
 }
 

@@ -151,13 +151,24 @@ void window_init(CompressorState* state, int level) {
     // Decided once for the entry: the second index serves a search only if every position before
     // it is indexed.
     w.indexed = level >= kFirstLazyLevel && w.lookahead >= kIndexedEntryBytes ? 1 : 0;
+    if (w.indexed && !w.long_heads_clear) {
+        std::memset(w.long_head, 0, sizeof w.long_head);
+        w.long_heads_clear = 1;
+    }
     w.hash = w.window[0];
     w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
 }
 
 void clear_all_heads(MatchWindow& w) {
     std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
-    std::memset(w.long_head, 0, sizeof w.long_head);
+    if (w.indexed) {
+        std::memset(w.long_head, 0, sizeof w.long_head);
+    }
+}
+
+void new_window(MatchWindow& w) {
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
+    w.long_heads_clear = 0;
 }
 
 void window_end(CompressorState* state) {
@@ -169,15 +180,13 @@ void window_end(CompressorState* state) {
     // Without a slide every position inserted is still where it was, with the bytes it was hashed
     // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
     // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
-    // Each hash is taken from its three bytes rather than rolled, so the steps do not wait on
-    // each other.
     const std::uint8_t* const window = w.window;
     ChainHead* const head = w.chain_head;
     const std::uint32_t end = w.pos;
+    std::uint32_t hash = window[0];
+    hash = ((hash << 5) ^ window[1]) & kHashMask;
     for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
-        const std::uint32_t hash = ((std::uint32_t{window[p]} << 10) ^
-                                    (std::uint32_t{window[p + 1]} << 5) ^ window[p + 2]) &
-                                   kHashMask;
+        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
         head[hash] = ChainHead{};
     }
     if (w.indexed) {

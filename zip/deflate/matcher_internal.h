@@ -83,19 +83,19 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
-// Inserts position `p`, whose three-byte hash is `hash`, at the lazy levels: links and ranks it
-// on its chain and, when `indexed`, adds it to the second index. Returns the previous position
-// with the same hash (0 for none). Only positions with five bytes of input are indexed: the
-// others are at the end of the input, where no search uses the index (see find_match), and
-// their hash would read past the window.
+// Inserts position `p`, whose three-byte hash is `hash`, at the lazy levels: links it on its
+// chain and, when `indexed`, ranks it there and adds it to the second index. Returns the
+// previous position with the same hash (0 for none). Only positions with five bytes of input are
+// indexed: the others are at the end of the input, after every search that uses the index (see
+// find_match), and their hash would read past the window.
 inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
                                  bool indexed) {
-    const ChainHead head = w.chain_head[hash];
-    const auto count = static_cast<std::uint16_t>(head.count + 1);
+    ChainHead& head = w.chain_head[hash];
+    const std::uint32_t previous = head.pos;
     w.chain_prev[p & kLinkMask] = head.pos;
-    w.chain_rank[p & kLinkMask] = count;
-    w.chain_head[hash] = {static_cast<std::uint16_t>(p), count};
+    head.pos = static_cast<std::uint16_t>(p);
     if (indexed) {
+        w.chain_rank[p & kLinkMask] = ++head.count;
         const std::uint32_t long_hash_p = long_hash(w.window + p);
         std::uint64_t hops;
         std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
@@ -103,7 +103,7 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
         hops = hops << 16 | p;
         std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
     }
-    return head.pos;
+    return previous;
 }
 
 // insert_position for the lazy levels.
