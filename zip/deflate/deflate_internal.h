@@ -100,7 +100,8 @@ struct BitOutput {
 };
 
 // A hash chain's head: the latest position inserted with the hash, and the count of positions
-// inserted with it so far, modulo 65,536, which ranks them (lazy levels only).
+// inserted with it so far, modulo 65,536, which ranks them (entries that keep the second index
+// only).
 struct ChainHead {
     std::uint16_t pos;
     std::uint16_t count;
@@ -113,27 +114,28 @@ struct MatchWindow {
     // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
     // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
     ChainHead chain_head[kHashSize];
-    // The greedy levels' chains: the next kChainHops earlier positions with the same hash,
-    // nearest first, by position % 32,768. The walk is a chase of dependent loads that mostly
-    // miss the first-level cache; one load that yields four steps of the chain takes three of
-    // every four such waits out of it. Hops after the first one at or below a search's limit
-    // mean nothing. Two positions 32,768 apart share an entry, but by the time the later one is
-    // inserted the earlier one is beyond every search's reach; a position linked to one that far
-    // back may copy another's hops, but its first hop already ends every walk that comes to it.
+    // The chains of the greedy levels and of lazy entries without the second index (see `indexed`):
+    // the next kChainHops earlier positions with the same hash, nearest first, by position %
+    // 32,768. The walk is a chase of dependent loads that mostly miss the first-level cache; one
+    // load that yields four steps of the chain takes three of every four such waits out of it. Hops
+    // after the first one at or below a search's limit mean nothing. Two positions 32,768 apart
+    // share an entry, but by the time the later one is inserted the earlier one is beyond every
+    // search's reach; a position linked to one that far back may copy another's hops, but its first
+    // hop already ends every walk that comes to it.
     std::uint16_t chain_link[kHalfWindow][kChainHops];
-    // The lazy levels' chains: one hop per entry, as their long walks go through the second
-    // index below and the three-byte chain is only walked until the best match is four bytes
-    // long; a position's rank is the head's count once it was inserted. The lazy levels index
-    // every position a second time, by its first five bytes, so a search whose best match is
-    // already four bytes long visits only candidates that share five: the three-byte chain
-    // mostly holds candidates that cannot beat the best. The budget of the walk counts nodes of
-    // the three-byte chain; the ranks give that count between two positions of one chain without
-    // walking it. The five-byte links are kept as chain_link's are, four hops per entry, since
-    // that walk is a long chase of dependent loads too. Each head holds the whole entry the next
-    // position with its hash gets, its latest position and that one's three hops, so an
-    // insertion reads no other position's entry (in data with few matches that read missed the
-    // cache at nearly every position). long_head is kept clear between entries like chain_head;
-    // the counts need no clearing, as only differences of ranks within one entry are used.
+    // The chains of entries that keep the second index: one hop per entry, as their long walks go
+    // through the second index below and the three-byte chain is only walked until the best match
+    // is four bytes long; a position's rank is the head's count once it was inserted. Such entries
+    // index every position a second time, by its first five bytes, so a search whose best match is
+    // already four bytes long visits only candidates that share five: the three-byte chain mostly
+    // holds candidates that cannot beat the best. The budget of the walk counts nodes of the
+    // three-byte chain; the ranks give that count between two positions of one chain without
+    // walking it. The five-byte links are kept as chain_link's are, four hops per entry, since that
+    // walk is a long chase of dependent loads too. Each head holds the whole entry the next
+    // position with its hash gets, its latest position and that one's three hops, so an insertion
+    // reads no other position's entry (in data with few matches that read missed the cache at
+    // nearly every position). long_head is kept clear between entries like chain_head; the counts
+    // need no clearing, as only differences of ranks within one entry are used.
     std::uint16_t chain_prev[kHalfWindow];
     std::uint16_t chain_rank[kHalfWindow];
     std::uint16_t long_head[kLongHashSize][kChainHops];
@@ -150,8 +152,9 @@ struct MatchWindow {
     std::uint32_t chain_cut_len;
     std::int32_t accept_len;
     std::uint32_t slid; // the window slid during this entry: its early positions are gone
-    // This entry keeps the second index (a lazy level, and an entry large enough for long walks
-    // to outweigh the cost of indexing every position).
+    // This entry keeps the second index and the one-hop chain (a lazy level, and an entry large
+    // enough for long walks to outweigh the cost of indexing every position); any other entry
+    // is matched as the greedy levels' are, over the four-hop chain.
     std::uint32_t indexed;
     // long_head is clear: it is cleared at the first entry that keeps the second index, so a
     // state that only ever compresses small entries never touches it.

@@ -62,7 +62,6 @@ void take_literals(CompressorState* state) {
     for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
         ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
     }
-    const bool indexed = w.indexed != 0;
     LiteralTally literals(state->tally);
     while (lookahead > kMinLookahead) {
         ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
@@ -74,7 +73,7 @@ void take_literals(CompressorState* state) {
             break;
         }
         hash = next_hash;
-        insert_lazy(w, pos, hash, indexed);
+        insert_lazy(w, pos, hash, true);
         if (literals.add(window[pos - 1])) {
             // The rule weighs the input the block covers, up to this position.
             w.pos = pos;
@@ -104,7 +103,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
     std::uint32_t literal_run = 0;
 
     while (w.lookahead != 0) {
-        if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
+        if (w.indexed && literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
             take_literals(state);
         }
         if (w.lookahead >= kMinMatch) {
@@ -125,8 +124,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
         if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
             const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
             const std::uint32_t input_end = w.pos + w.lookahead;
-            const std::uint32_t last_indexed =
-                w.indexed && input_end >= kLongMatch ? input_end - kLongMatch : 0;
+            const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
             const int flush =
                 ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
             w.lookahead -= w.prev_len - 1;

@@ -93,15 +93,13 @@ void slide_window(CompressorState* state) {
     }
     // An entry serves a position and the one 32,768 above it, so the entries stay where they are
     // and only the positions they hold move down.
-    if (state->level < kFirstLazyLevel) {
+    if (!w.indexed) {
         slide_positions(&w.chain_link[0][0], kHalfWindow * kChainHops);
         return;
     }
     slide_positions(w.chain_prev, kHalfWindow);
-    if (w.indexed) {
-        slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
-        slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
-    }
+    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
+    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -251,7 +249,7 @@ public:
     std::uint32_t match_pos() const { return match_pos_; }
     bool accepted() const { return best_ >= accept_len_; }
 
-    // The walk at the greedy levels, four hops per load of the chain table.
+    // The walk over the four-hop chain (greedy levels, and entries without the second index).
     void walk(const MatchWindow& w, std::uint32_t c) {
         if (accepts(c)) {
             return;
@@ -277,7 +275,8 @@ public:
         }
     }
 
-    // The walk at the lazy levels, one hop per load: it stops once the best match reaches
+    // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
+    // best match reaches
     // `leave_len`, which is mostly at its first candidates.
     void walk_lazy(const MatchWindow& w, std::uint32_t c) {
         if (accepts(c) || best_ >= leave_len_) {
@@ -415,7 +414,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     const bool indexed = w.indexed && w.lookahead >= kMinLookahead;
     const std::uint32_t leave_len = indexed ? kLongMatch - 1 : kMaxMatch + 1;
     ChainWalk walk(w, pos, chain, limit, leave_len);
-    if (state->level < kFirstLazyLevel) {
+    if (!w.indexed) {
         walk.walk(w, candidate);
     } else {
         // The first candidate is tested even when the best match is long enough to leave at

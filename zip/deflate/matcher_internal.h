@@ -35,7 +35,7 @@ inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
     std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
 }
 
-// Inserts position `p` into its hash chain at the greedy levels and returns the previous
+// Inserts position `p` into its four-hop hash chain and returns the previous
 // position with the same hash (0 for none). The hash rolls by one byte, so positions must be
 // inserted in order.
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
@@ -83,7 +83,8 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
-// Inserts position `p`, whose three-byte hash is `hash`, at the lazy levels: links it on its
+// Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second
+// index: links it on its
 // chain and, when `indexed`, ranks it there and adds it to the second index. Returns the
 // previous position with the same hash (0 for none). Only positions with five bytes of input are
 // indexed: the others are at the end of the input, after every search that uses the index (see
@@ -106,16 +107,23 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
     return previous;
 }
 
-// insert_position for the lazy levels.
+// insert_position for the lazy levels: an entry that keeps the second index has the one-hop
+// chain, any other the four-hop chain of the greedy levels.
 inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
+    if (!w.indexed) {
+        return insert_position(w, p);
+    }
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    return insert_lazy(w, p, w.hash, w.indexed && w.lookahead >= kLongMatch);
+    return insert_lazy(w, p, w.hash, w.lookahead >= kLongMatch);
 }
 
 // insert_range for the lazy levels; `last_indexed` + kLongMatch is the end of the input read so
 // far.
 inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, std::uint32_t last,
                                           std::uint32_t last_indexed, std::uint32_t candidate) {
+    if (!w.indexed) {
+        return insert_range(w, first, last, candidate);
+    }
     const std::uint8_t* const window = w.window;
     std::uint32_t hash = w.hash;
     for (std::uint32_t p = first; p <= last; ++p) {
@@ -131,7 +139,8 @@ inline std::uint32_t mask_if(bool condition) {
     return 0u - static_cast<std::uint32_t>(condition);
 }
 
-// True when a search from `pos` at a lazy level with no match yet (a best of two bytes) would
+// True when a search from `pos` in an entry that keeps the second index, with no match yet (a
+// best of two bytes), would
 // find at least three bytes in common with a candidate it reaches, `candidate` being the head
 // of pos's chain: the walk of find_match up to its first three-byte match. Where matches are
 // rare, as in random data, whether the walk reaches the first, second and third candidate is a
