@@ -42,7 +42,8 @@ std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
 // literals: the position before is a literal still to be tallied, and the search from this one
 // finds no three bytes in common with any candidate it reaches (as in random data or much of a
 // binary). Returns at the first position whose search finds a match, not yet inserted, or once
-// the lookahead is down to kMinLookahead, where the loop reads more input.
+// the lookahead is down to kMinLookahead, where the loop reads more input. For entries that keep
+// the second index.
 void take_literals(CompressorState* state) {
     MatchWindow& w = state->win;
     if (w.lookahead <= kMinLookahead) {

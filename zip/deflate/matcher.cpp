@@ -276,8 +276,7 @@ public:
     }
 
     // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
-    // best match reaches
-    // `leave_len`, which is mostly at its first candidates.
+    // best match reaches `leave_len`, which is mostly at its first candidates.
     void walk_lazy(const MatchWindow& w, std::uint32_t c) {
         if (accepts(c) || best_ >= leave_len_) {
             return;
@@ -301,9 +300,8 @@ public:
                    std::uint32_t budget) {
         leave_len_ = kMaxMatch + 1;
         const std::uint32_t scan4 = load32(scan_);
-        const std::uint16_t first_rank = w.chain_rank[first & kLinkMask];
         budget_ = budget;
-        first_rank_ = first_rank;
+        first_rank_ = w.chain_rank[first & kLinkMask];
         until_check_ = kBudgetCheckInterval;
         std::uint32_t from = pos;
         for (;;) {
@@ -408,9 +406,9 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         state->error = Error::link_to_future;
         return w.prev_len;
     }
-    // The second index serves the lazy levels, which insert every position (so every candidate
-    // that shares the scan's first bytes is on its chains), while a full lookahead guarantees
-    // that every position before this one was indexed.
+    // An entry that keeps the second index inserts every position (so every candidate that
+    // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
+    // position before this one was indexed.
     const bool indexed = w.indexed && w.lookahead >= kMinLookahead;
     const std::uint32_t leave_len = indexed ? kLongMatch - 1 : kMaxMatch + 1;
     ChainWalk walk(w, pos, chain, limit, leave_len);

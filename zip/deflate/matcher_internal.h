@@ -35,9 +35,8 @@ inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
     std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
 }
 
-// Inserts position `p` into its four-hop hash chain and returns the previous
-// position with the same hash (0 for none). The hash rolls by one byte, so positions must be
-// inserted in order.
+// Inserts position `p` into its four-hop hash chain and returns the previous position with the same
+// hash (0 for none). The hash rolls by one byte, so positions must be inserted in order.
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
     const std::uint32_t candidate = w.chain_head[w.hash].pos;
@@ -83,12 +82,11 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
-// Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second
-// index: links it on its
-// chain and, when `indexed`, ranks it there and adds it to the second index. Returns the
-// previous position with the same hash (0 for none). Only positions with five bytes of input are
-// indexed: the others are at the end of the input, after every search that uses the index (see
-// find_match), and their hash would read past the window.
+// Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second index:
+// links it on its chain and, when `indexed`, ranks it there and adds it to the second index.
+// Returns the previous position with the same hash (0 for none). Only positions with five bytes of
+// input are indexed: the others are at the end of the input, after every search that uses the index
+// (see find_match), and their hash would read past the window.
 inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
                                  bool indexed) {
     ChainHead& head = w.chain_head[hash];
@@ -139,14 +137,13 @@ inline std::uint32_t mask_if(bool condition) {
     return 0u - static_cast<std::uint32_t>(condition);
 }
 
-// True when a search from `pos` in an entry that keeps the second index, with no match yet (a
-// best of two bytes), would
-// find at least three bytes in common with a candidate it reaches, `candidate` being the head
-// of pos's chain: the walk of find_match up to its first three-byte match. Where matches are
-// rare, as in random data, whether the walk reaches the first, second and third candidate is a
-// coin toss at every position, and each wrong guess of a branch on it cost about as much as the
-// rest of the position's work; so those three are tested with masks instead of branches (a
-// candidate the walk does not reach stands as 0 and its test is masked out), and only a longer
+// True when a search from `pos` in an entry that keeps the second index, with no match yet (a best
+// of two bytes), would find at least three bytes in common with a candidate it reaches, `candidate`
+// being the head of pos's chain: the walk of find_match up to its first three-byte match. Where
+// matches are rare, as in random data, whether the walk reaches the first, second and third
+// candidate is a coin toss at every position, and each wrong guess of a branch on it cost about as
+// much as the rest of the position's work; so those three are tested with masks instead of branches
+// (a candidate the walk does not reach stands as 0 and its test is masked out), and only a longer
 // chain is walked. The lazy levels' budgets are at least 16, so all three are within it.
 inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
