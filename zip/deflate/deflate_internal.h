@@ -29,7 +29,10 @@ constexpr std::uint32_t kLongMatch = 5; // bytes hashed by the second index of t
 // An entry whose first read brings fewer bytes is searched without the second index: its chains
 // are short, and indexing every position would cost more than it saves (a 2 KiB log about a
 // quarter more).
-constexpr std::uint32_t kIndexedEntryBytes = 16384;
+constexpr std::uint32_t kIndexedEntryBytes = 32768;
+// An entry up to this size clears the hash heads it used at its end by hashing its positions
+// again; a larger one clears the whole tables.
+constexpr std::uint32_t kRehashedEntryBytes = 2048;
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -99,21 +102,13 @@ struct BitOutput {
     std::uint32_t flush_failed;
 };
 
-// A hash chain's head: the latest position inserted with the hash, and the count of positions
-// inserted with it so far, modulo 65,536, which ranks them (entries that keep the second index
-// only).
-struct ChainHead {
-    std::uint16_t pos;
-    std::uint16_t count;
-};
-
 struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
     // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
     // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
-    ChainHead chain_head[kHashSize];
+    std::uint16_t chain_head[kHashSize];
     // The chains of the greedy levels and of lazy entries without the second index (see `indexed`):
     // the next kChainHops earlier positions with the same hash, nearest first, by position %
     // 32,768. The walk is a chase of dependent loads that mostly miss the first-level cache; one
@@ -125,7 +120,7 @@ struct MatchWindow {
     std::uint16_t chain_link[kHalfWindow][kChainHops];
     // The chains of entries that keep the second index: one hop per entry, as their long walks go
     // through the second index below and the three-byte chain is only walked until the best match
-    // is four bytes long; a position's rank is the head's count once it was inserted. Such entries
+    // is four bytes long; a position's rank is its hash's count once it was inserted. Such entries
     // index every position a second time, by its first five bytes, so a search whose best match is
     // already four bytes long visits only candidates that share five: the three-byte chain mostly
     // holds candidates that cannot beat the best. The budget of the walk counts nodes of the
@@ -138,6 +133,7 @@ struct MatchWindow {
     // need no clearing, as only differences of ranks within one entry are used.
     std::uint16_t chain_prev[kHalfWindow];
     std::uint16_t chain_rank[kHalfWindow];
+    std::uint16_t chain_count[kHashSize]; // positions inserted so far, by hash
     std::uint16_t long_head[kLongHashSize][kChainHops];
     std::uint16_t long_link[kHalfWindow][kChainHops];
     std::int32_t block_begin;

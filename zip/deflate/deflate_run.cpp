@@ -66,11 +66,11 @@ void take_literals(CompressorState* state) {
     LiteralTally literals(state->tally);
     while (lookahead > kMinLookahead) {
         ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
-        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash].pos;
+        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash];
         __builtin_prefetch(window + ahead_candidate);
         __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
         const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
-        if (chain_holds_match(w, pos, w.chain_head[next_hash].pos)) {
+        if (chain_holds_match(w, pos, w.chain_head[next_hash])) {
             break;
         }
         hash = next_hash;

@@ -83,14 +83,7 @@ void slide_window(CompressorState* state) {
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
-    // The heads as 32-bit words, position in the low half (the targets are little-endian), so
-    // this loop vectorises like the others.
-    for (ChainHead& head : w.chain_head) {
-        std::uint32_t word;
-        std::memcpy(&word, &head, sizeof word);
-        word = (word & 0xFFFF0000u) | slid(static_cast<std::uint16_t>(word));
-        std::memcpy(&head, &word, sizeof word);
-    }
+    slide_positions(w.chain_head, kHashSize);
     // An entry serves a position and the one 32,768 above it, so the entries stay where they are
     // and only the positions they hold move down.
     if (!w.indexed) {
@@ -158,20 +151,22 @@ void window_init(CompressorState* state, int level) {
 }
 
 void clear_all_heads(MatchWindow& w) {
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     if (w.indexed) {
         std::memset(w.long_head, 0, sizeof w.long_head);
     }
 }
 
 void new_window(MatchWindow& w) {
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), ChainHead{});
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     w.long_heads_clear = 0;
 }
 
 void window_end(CompressorState* state) {
     MatchWindow& w = state->win;
-    if (w.slid) {
+    // Hashing the positions again costs a few cycles each, one after the other, while clearing
+    // the whole table streams through it: beyond a few thousand positions that is quicker.
+    if (w.slid || w.pos > kRehashedEntryBytes) {
         clear_all_heads(w);
         return;
     }
@@ -179,13 +174,13 @@ void window_end(CompressorState* state) {
     // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
     // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
     const std::uint8_t* const window = w.window;
-    ChainHead* const head = w.chain_head;
+    std::uint16_t* const head = w.chain_head;
     const std::uint32_t end = w.pos;
     std::uint32_t hash = window[0];
     hash = ((hash << 5) ^ window[1]) & kHashMask;
     for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        head[hash] = ChainHead{};
+        head[hash] = 0;
     }
     if (w.indexed) {
         // Likewise the second index, which holds the positions with five bytes of input.

@@ -39,9 +39,9 @@ inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
 // hash (0 for none). The hash rolls by one byte, so positions must be inserted in order.
 inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
     w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    const std::uint32_t candidate = w.chain_head[w.hash].pos;
+    const std::uint32_t candidate = w.chain_head[w.hash];
     link_position(w.chain_link, p, candidate);
-    w.chain_head[w.hash].pos = static_cast<std::uint16_t>(p);
+    w.chain_head[w.hash] = static_cast<std::uint16_t>(p);
     return candidate;
 }
 
@@ -51,14 +51,14 @@ inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
 inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint32_t last,
                                   std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
-    ChainHead* const head = w.chain_head;
+    std::uint16_t* const head = w.chain_head;
     std::uint16_t(*const links)[kChainHops] = w.chain_link;
     std::uint32_t hash = w.hash;
     for (std::uint32_t p = first; p <= last; ++p) {
         hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        candidate = head[hash].pos;
+        candidate = head[hash];
         link_position(links, p, candidate);
-        head[hash].pos = static_cast<std::uint16_t>(p);
+        head[hash] = static_cast<std::uint16_t>(p);
     }
     w.hash = hash;
     return candidate;
@@ -89,12 +89,11 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
 // (see find_match), and their hash would read past the window.
 inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
                                  bool indexed) {
-    ChainHead& head = w.chain_head[hash];
-    const std::uint32_t previous = head.pos;
-    w.chain_prev[p & kLinkMask] = head.pos;
-    head.pos = static_cast<std::uint16_t>(p);
+    const std::uint16_t previous = w.chain_head[hash];
+    w.chain_prev[p & kLinkMask] = previous;
+    w.chain_head[hash] = static_cast<std::uint16_t>(p);
     if (indexed) {
-        w.chain_rank[p & kLinkMask] = ++head.count;
+        w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
         const std::uint32_t long_hash_p = long_hash(w.window + p);
         std::uint64_t hops;
         std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
