@@ -222,12 +222,70 @@ void feed_window(CompressorState* state) {
 
 namespace {
 
-// One search down a hash chain. Every link points to an earlier position than its own (a
-// position is linked to the head that was there before it), so the walk only descends and one
-// compare with the limit ends it. A candidate can only win with a match longer than the best so
-// far, and of equal matches the nearest wins. The quick rejection compares the two bytes that
-// end the best match so far and the first two bytes as one 16-bit word each; a candidate can
-// only win if it matches both.
+// The search over the four-hop chain, for the greedy levels and the entries without the second
+// index. Every link points to an earlier position than its own (a position is linked to the
+// head that was there before it), so the walk only descends and one compare with the limit ends
+// it. The quick rejection compares the two bytes that end the best match so far and the first
+// two bytes as one 16-bit word each; a candidate can only win if it matches both.
+std::uint32_t search_four_hops(MatchWindow& w, std::uint32_t candidate, std::uint32_t chain,
+                               std::uint32_t limit) {
+    std::uint32_t best = w.prev_len;
+    const std::uint8_t* const window = w.window;
+    const std::uint8_t* const scan = window + w.pos;
+    const std::uint16_t scan_start = load16(scan);
+    std::uint16_t scan_end = load16(scan + best - 1);
+    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
+    const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
+    // Tests one candidate; true when its match is long enough to end the search.
+    auto accepts = [&](std::uint32_t c) {
+        if (load16(match_end + c) != scan_end || load16(window + c) != scan_start) {
+            return false;
+        }
+        const std::uint32_t len = match_length(scan, window + c);
+        if (len <= best) {
+            return false;
+        }
+        w.match_pos = c;
+        best = len;
+        if (len >= accept_len) {
+            return true;
+        }
+        scan_end = load16(scan + best - 1);
+        match_end = window + best - 1;
+        return false;
+    };
+    // Takes the next hop: false when the chain or its budget ends before it.
+    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
+    std::uint32_t c = candidate;
+    if (accepts(c)) {
+        return best;
+    }
+    for (;;) {
+        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
+        const std::uint32_t hop1 = hops.near & 0xFFFF;
+        if (!next(hop1) || accepts(hop1)) {
+            break;
+        }
+        const std::uint32_t hop2 = hops.near >> 16;
+        if (!next(hop2) || accepts(hop2)) {
+            break;
+        }
+        const std::uint32_t hop3 = hops.far & 0xFFFF;
+        if (!next(hop3) || accepts(hop3)) {
+            break;
+        }
+        c = hops.far >> 16;
+        if (!next(c) || accepts(c)) {
+            break;
+        }
+    }
+    return best;
+}
+
+// One search of an entry that keeps the second index: down its one-hop chain until the best
+// match is four bytes long, then through the second index. As in search_four_hops, a candidate
+// can only win with a match longer than the best so far, of equal matches the nearest wins, and
+// the quick rejection tests the two bytes that end the best match and the first two.
 class ChainWalk {
 public:
     static constexpr std::uint32_t kBudgetCheckInterval = 16;
@@ -243,32 +301,6 @@ public:
     std::uint32_t best() const { return best_; }
     std::uint32_t match_pos() const { return match_pos_; }
     bool accepted() const { return best_ >= accept_len_; }
-
-    // The walk over the four-hop chain (greedy levels, and entries without the second index).
-    void walk(const MatchWindow& w, std::uint32_t c) {
-        if (accepts(c)) {
-            return;
-        }
-        for (;;) {
-            const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
-            const std::uint32_t hop1 = hops.near & 0xFFFF;
-            if (!next(hop1) || accepts(hop1)) {
-                return;
-            }
-            const std::uint32_t hop2 = hops.near >> 16;
-            if (!next(hop2) || accepts(hop2)) {
-                return;
-            }
-            const std::uint32_t hop3 = hops.far & 0xFFFF;
-            if (!next(hop3) || accepts(hop3)) {
-                return;
-            }
-            c = hops.far >> 16;
-            if (!next(c) || accepts(c)) {
-                return;
-            }
-        }
-    }
 
     // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
     // best match reaches `leave_len`, which is mostly at its first candidates.
@@ -401,19 +433,17 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         state->error = Error::link_to_future;
         return w.prev_len;
     }
+    if (!w.indexed) {
+        return search_four_hops(w, candidate, chain, limit);
+    }
     // An entry that keeps the second index inserts every position (so every candidate that
     // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
     // position before this one was indexed.
-    const bool indexed = w.indexed && w.lookahead >= kMinLookahead;
-    const std::uint32_t leave_len = indexed ? kLongMatch - 1 : kMaxMatch + 1;
+    const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
     ChainWalk walk(w, pos, chain, limit, leave_len);
-    if (!w.indexed) {
-        walk.walk(w, candidate);
-    } else {
-        // The first candidate is tested even when the best match is long enough to leave at
-        // once: it may lie right at the limit, where the second index would not reach it.
-        walk.walk_lazy(w, candidate);
-    }
+    // The first candidate is tested even when the best match is long enough to leave at once: it
+    // may lie right at the limit, where the second index would not reach it.
+    walk.walk_lazy(w, candidate);
     if (walk.best() >= leave_len && !walk.accepted()) {
         walk.walk_long(w, pos, candidate, chain);
     }
