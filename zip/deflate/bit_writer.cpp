@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "zip/deflate/bit_writer_inline.h"
+#include "zip/deflate/code_tables.h"
 
 namespace zip::deflate {
 namespace {
@@ -104,12 +105,7 @@ void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::ui
 }
 
 std::uint32_t bits_reverse(std::uint32_t value, int n) {
-    std::uint32_t result = 0;
-    for (int i = 0; i < n; ++i) {
-        result = (result << 1) | (value & 1);
-        value >>= 1;
-    }
-    return result;
+    return reverse_low_bits(value, n);
 }
 
 } // namespace zip::deflate

@@ -29,16 +29,70 @@ int distance_code(std::uint32_t d) {
     return kDistanceCodeTable.code_of[256 + (d >> 7)];
 }
 
+// The fixed codes never change, so they are built once by the compiler rather than for every
+// entry. Canonical codes from the lengths 8, 9, 7 and 8 of the four literal ranges; the two
+// codes past 285 take part in the canonical numbering but are never sent.
+struct FixedLiteralTree {
+    TreeNode node[kLiteralCodes + 2];
+};
+
+constexpr FixedLiteralTree MakeFixedLiteralTree() {
+    FixedLiteralTree t{};
+    int count_by_len[kMaxCodeLength + 1] = {};
+    for (int n = 0; n < kLiteralCodes + 2; ++n) {
+        const int length = n < 144 ? 8 : n < 256 ? 9 : n < 280 ? 7 : 8;
+        t.node[n].parent_len = static_cast<std::uint16_t>(length);
+        count_by_len[length]++;
+    }
+    int next_code[kMaxCodeLength + 1] = {};
+    int code = 0;
+    for (int bits = 1; bits <= kMaxCodeLength; ++bits) {
+        code = (code + count_by_len[bits - 1]) << 1;
+        next_code[bits] = code;
+    }
+    for (int n = 0; n < kLiteralCodes + 2; ++n) {
+        const int length = t.node[n].parent_len;
+        t.node[n].freq_code = static_cast<std::uint16_t>(
+            reverse_low_bits(static_cast<std::uint32_t>(next_code[length]++), length));
+    }
+    return t;
+}
+
+struct FixedDistanceTree {
+    TreeNode node[kDistanceCodes];
+};
+
+constexpr FixedDistanceTree MakeFixedDistanceTree() {
+    FixedDistanceTree t{};
+    for (int n = 0; n < kDistanceCodes; ++n) {
+        t.node[n].parent_len = 5;
+        t.node[n].freq_code =
+            static_cast<std::uint16_t>(reverse_low_bits(static_cast<std::uint32_t>(n), 5));
+    }
+    return t;
+}
+
+constexpr FixedLiteralTree kFixedLiteralTree = MakeFixedLiteralTree();
+constexpr FixedDistanceTree kFixedDistanceTree = MakeFixedDistanceTree();
+
+// Literal 0 is 00110000 and 144 is 110010000 before reversal; end of block is seven zeros.
+static_assert(kFixedLiteralTree.node[0].freq_code == 0x0C &&
+              kFixedLiteralTree.node[0].parent_len == 8);
+static_assert(kFixedLiteralTree.node[144].freq_code == 0x13 &&
+              kFixedLiteralTree.node[144].parent_len == 9);
+static_assert(kFixedLiteralTree.node[kEndOfBlock].freq_code == 0 &&
+              kFixedLiteralTree.node[kEndOfBlock].parent_len == 7);
+
 void set_descriptors(BlockTally& tally) {
     tally.lit_desc = {tally.lit_tree,
-                      tally.fixed_lit,
+                      kFixedLiteralTree.node,
                       kLengthExtraBits,
                       kEndOfBlock + 1,
                       kLiteralCodes,
                       kMaxCodeLength,
                       0};
     tally.dist_desc = {tally.dist_tree,
-                       tally.fixed_dist,
+                       kFixedDistanceTree.node,
                        kDistanceExtraBits,
                        0,
                        kDistanceCodes,
@@ -46,26 +100,6 @@ void set_descriptors(BlockTally& tally) {
                        0};
     tally.len_desc = {tally.len_tree,       nullptr, kLengthLengthExtraBits, 0, kLengthLengthCodes,
                       kMaxLengthCodeLength, 0};
-}
-
-void build_fixed_trees(CompressorState* state) {
-    BlockTally& tally = state->tally;
-    std::fill(std::begin(tally.count_by_len), std::end(tally.count_by_len), 0);
-    struct Range {
-        int first, last, length;
-    };
-    const Range ranges[] = {{0, 143, 8}, {144, 255, 9}, {256, 279, 7}, {280, 287, 8}};
-    for (const Range& range : ranges) {
-        for (int n = range.first; n <= range.last; ++n) {
-            tally.fixed_lit[n].parent_len = static_cast<std::uint16_t>(range.length);
-            tally.count_by_len[range.length]++;
-        }
-    }
-    ct_assign_codes(state, tally.fixed_lit, kLiteralCodes + 1);
-    for (int n = 0; n < kDistanceCodes; ++n) {
-        tally.fixed_dist[n].parent_len = 5;
-        tally.fixed_dist[n].freq_code = static_cast<std::uint16_t>(bits_reverse(n, 5));
-    }
 }
 
 void store_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
@@ -80,7 +114,7 @@ void store_block(CompressorState* state, const std::uint8_t* start, std::uint32_
 void fixed_block(CompressorState* state, bool last) {
     BlockTally& tally = state->tally;
     bits_put(state, 2 + (last ? 1 : 0), 3);
-    ct_send_symbols(state, tally.fixed_lit, tally.fixed_dist);
+    ct_send_symbols(state, kFixedLiteralTree.node, kFixedDistanceTree.node);
     tally.out_bits += 3 + tally.fixed_bits;
 }
 
@@ -146,15 +180,10 @@ template <typename Emit> void walk_length_runs(TreeNode* tree, int max_code, Emi
 
 void ct_reset_block(CompressorState* state) {
     BlockTally& tally = state->tally;
-    for (int n = 0; n < kLiteralCodes; ++n) {
-        tally.lit_tree[n].freq_code = 0;
-    }
-    for (int n = 0; n < kDistanceCodes; ++n) {
-        tally.dist_tree[n].freq_code = 0;
-    }
-    for (int n = 0; n < kLengthLengthCodes; ++n) {
-        tally.len_tree[n].freq_code = 0;
-    }
+    // Whole nodes are cleared, a plain fill: tree building sets every length it reads.
+    std::fill_n(tally.lit_tree, kLiteralCodes, TreeNode{});
+    std::fill_n(tally.dist_tree, kDistanceCodes, TreeNode{});
+    std::fill_n(tally.len_tree, kLengthLengthCodes, TreeNode{});
     tally.lit_tree[kEndOfBlock].freq_code = 1;
     tally.dyn_bits = 0;
     tally.fixed_bits = 0;
@@ -170,7 +199,6 @@ void ct_init(CompressorState* state) {
     tally.out_bytes = 0;
     tally.out_bits = 0;
     set_descriptors(tally);
-    build_fixed_trees(state);
     ct_reset_block(state);
 }
 

@@ -73,6 +73,38 @@ constexpr DistanceCodes MakeDistanceCodes() {
     return t;
 }
 
+// Each byte with its bits in reverse order: codes are sent least significant bit first, so a
+// Huffman code is stored reversed, and the table makes that a pair of lookups instead of a loop
+// over the bits (the dynamic codes of every block are reversed anew).
+struct ReversedBytes {
+    std::uint8_t of[256];
+};
+
+constexpr ReversedBytes MakeReversedBytes() {
+    ReversedBytes t{};
+    for (int b = 0; b < 256; ++b) {
+        int r = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            r |= ((b >> bit) & 1) << (7 - bit);
+        }
+        t.of[b] = static_cast<std::uint8_t>(r);
+    }
+    return t;
+}
+
+inline constexpr ReversedBytes kReversedBytes = MakeReversedBytes();
+
+// The low `n` bits of `value` (n from 0 to 16) in reverse order; higher bits are ignored.
+constexpr std::uint32_t reverse_low_bits(std::uint32_t value, int n) {
+    const std::uint32_t reversed16 = static_cast<std::uint32_t>(kReversedBytes.of[value & 0xFF])
+                                         << 8 |
+                                     kReversedBytes.of[(value >> 8) & 0xFF];
+    return reversed16 >> (16 - n);
+}
+
+static_assert(reverse_low_bits(0x1, 15) == 0x4000 && reverse_low_bits(0x12, 5) == 0x09);
+static_assert(reverse_low_bits(0xF0, 4) == 0 && reverse_low_bits(0x3, 3) == 0x6);
+
 inline constexpr LengthCodes kLengthCodeTable = MakeLengthCodes();
 inline constexpr DistanceCodes kDistanceCodeTable = MakeDistanceCodes();
 

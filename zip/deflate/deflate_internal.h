@@ -23,6 +23,16 @@ constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
 constexpr std::uint32_t kFarThreeByteDistance = 4096;
 constexpr int kChainHops = 4;
 constexpr std::uint32_t kLinkMask = kHalfWindow - 1; // position to its chain_link entry
+constexpr std::uint32_t kLongHashBits = 15;
+constexpr std::uint32_t kLongHashSize = 1u << kLongHashBits;
+constexpr std::uint32_t kLongMatch = 5; // bytes hashed by the second index of the lazy levels
+// An entry whose first read brings fewer bytes is searched without the second index: its chains
+// are short, and indexing every position would cost more than it saves (a 2 KiB log about a
+// quarter more).
+constexpr std::uint32_t kIndexedEntryBytes = 32768;
+// An entry up to this size clears the hash heads it used at its end by hashing its positions
+// again; a larger one clears the whole tables.
+constexpr std::uint32_t kRehashedEntryBytes = 2048;
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -30,6 +40,7 @@ constexpr int kDistanceCodes = 30;
 constexpr int kLengthLengthCodes = 19; // the code-length alphabet
 constexpr int kMaxCodeLength = 15;
 constexpr int kMaxLengthCodeLength = 7;
+constexpr int kFirstLazyLevel = 4; // levels 1 to 3 match greedily
 constexpr int kEndOfBlock = 256;
 constexpr int kHeapSize = 2 * kLiteralCodes + 1; // 573
 
@@ -55,8 +66,6 @@ struct TreeDesc {
 struct BlockTally {
     TreeNode lit_tree[kHeapSize];
     TreeNode dist_tree[2 * kDistanceCodes + 1];
-    TreeNode fixed_lit[kLiteralCodes + 2];
-    TreeNode fixed_dist[kDistanceCodes];
     TreeNode len_tree[2 * kLengthLengthCodes + 1];
     TreeDesc lit_desc;
     TreeDesc dist_desc;
@@ -97,15 +106,36 @@ struct MatchWindow {
     std::uint8_t window[kWindowSize];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    // The next kChainHops earlier positions with the same hash, nearest first, by position %
+    // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
+    // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
+    std::uint16_t chain_head[kHashSize];
+    // The chains of the greedy levels and of lazy entries without the second index (see `indexed`):
+    // the next kChainHops earlier positions with the same hash, nearest first, by position %
     // 32,768. The walk is a chase of dependent loads that mostly miss the first-level cache; one
-    // load that yields four steps of the chain takes three of every four such waits out of it.
-    // Hops after the first one at or below a search's limit mean nothing. Two positions 32,768
-    // apart share an entry, but by the time the later one is inserted the earlier one is beyond
-    // every search's reach; a position linked to one that far back may copy another's hops, but
-    // its first hop already ends every walk that comes to it.
+    // load that yields four steps of the chain takes three of every four such waits out of it. Hops
+    // after the first one at or below a search's limit mean nothing. Two positions 32,768 apart
+    // share an entry, but by the time the later one is inserted the earlier one is beyond every
+    // search's reach; a position linked to one that far back may copy another's hops, but its first
+    // hop already ends every walk that comes to it.
     std::uint16_t chain_link[kHalfWindow][kChainHops];
-    std::uint16_t chain_head[kHashSize]; // latest position inserted, by hash
+    // The chains of entries that keep the second index: one hop per entry, as their long walks go
+    // through the second index below and the three-byte chain is only walked until the best match
+    // is four bytes long; a position's rank is its hash's count once it was inserted. Such entries
+    // index every position a second time, by its first five bytes, so a search whose best match is
+    // already four bytes long visits only candidates that share five: the three-byte chain mostly
+    // holds candidates that cannot beat the best. The budget of the walk counts nodes of the
+    // three-byte chain; the ranks give that count between two positions of one chain without
+    // walking it. The five-byte links are kept as chain_link's are, four hops per entry, since that
+    // walk is a long chase of dependent loads too. Each head holds the whole entry the next
+    // position with its hash gets, its latest position and that one's three hops, so an insertion
+    // reads no other position's entry (in data with few matches that read missed the cache at
+    // nearly every position). long_head is kept clear between entries like chain_head; the counts
+    // need no clearing, as only differences of ranks within one entry are used.
+    std::uint16_t chain_prev[kHalfWindow];
+    std::uint16_t chain_rank[kHalfWindow];
+    std::uint16_t chain_count[kHashSize]; // positions inserted so far, by hash
+    std::uint16_t long_head[kLongHashSize][kChainHops];
+    std::uint16_t long_link[kHalfWindow][kChainHops];
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;
@@ -117,6 +147,14 @@ struct MatchWindow {
     std::uint32_t lazy_limit;
     std::uint32_t chain_cut_len;
     std::int32_t accept_len;
+    std::uint32_t slid; // the window slid during this entry: its early positions are gone
+    // This entry keeps the second index and the one-hop chain (a lazy level, and an entry large
+    // enough for long walks to outweigh the cost of indexing every position); any other entry
+    // is matched as the greedy levels' are, over the four-hop chain.
+    std::uint32_t indexed;
+    // long_head is clear: it is cleared at the first entry that keeps the second index, so a
+    // state that only ever compresses small entries never touches it.
+    std::uint32_t long_heads_clear;
 };
 
 struct CompressorState {
@@ -137,7 +175,7 @@ void bits_init(CompressorState* state, std::uint8_t* buffer, std::uint32_t capac
 void bits_put(CompressorState* state, std::uint32_t value, int n);
 void bits_align(CompressorState* state);
 void bits_copy_stored(CompressorState* state, const std::uint8_t* start, std::uint32_t length);
-std::uint32_t bits_reverse(std::uint32_t value, int n);
+std::uint32_t bits_reverse(std::uint32_t value, int n); // n from 0 to 16
 
 // Block output: tallies, trees and the choice of stored, fixed or dynamic block.
 void ct_init(CompressorState* state);
@@ -146,8 +184,12 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
 
 // Matcher and main loops.
 void window_init(CompressorState* state, int level);
+void window_end(CompressorState* state);
+void clear_all_heads(MatchWindow& w); // of the tables this entry used
+void new_window(MatchWindow& w);      // a new state's heads
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
+
 void feed_window(CompressorState* state);
 
 } // namespace zip::deflate

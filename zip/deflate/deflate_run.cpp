@@ -38,16 +38,77 @@ std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
     return len < w.lookahead ? len : w.lookahead;
 }
 
+// Takes positions of the lazy loop in bulk while the loop would only insert them and tally their
+// literals: the position before is a literal still to be tallied, and the search from this one
+// finds no three bytes in common with any candidate it reaches (as in random data or much of a
+// binary). Returns at the first position whose search finds a match, not yet inserted, or once
+// the lookahead is down to kMinLookahead, where the loop reads more input. For entries that keep
+// the second index.
+void take_literals(CompressorState* state) {
+    MatchWindow& w = state->win;
+    if (w.lookahead <= kMinLookahead) {
+        return;
+    }
+    const std::uint8_t* const window = w.window;
+    // Kept in registers: the tally's byte stores would otherwise make the compiler reload them.
+    std::uint32_t pos = w.pos;
+    std::uint32_t lookahead = w.lookahead;
+    std::uint32_t hash = w.hash;
+    // Without matches the loop mostly waits for the first candidate's bytes and link, read at
+    // random places of tables larger than the first-level cache. Their addresses are known a
+    // few positions early (the head of a later position rarely changes before it is reached, and
+    // a wrong guess costs only the fetch), so they are fetched then.
+    constexpr std::uint32_t kPrefetchDistance = 8;
+    std::uint32_t ahead_hash = hash; // of the position kPrefetchDistance ahead, less one
+    for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
+        ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
+    }
+    LiteralTally literals(state->tally);
+    while (lookahead > kMinLookahead) {
+        ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
+        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash];
+        __builtin_prefetch(window + ahead_candidate);
+        __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
+        const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
+        if (chain_holds_match(w, pos, w.chain_head[next_hash])) {
+            break;
+        }
+        hash = next_hash;
+        insert_lazy(w, pos, hash, true);
+        if (literals.add(window[pos - 1])) {
+            // The rule weighs the input the block covers, up to this position.
+            w.pos = pos;
+            if (ct_block_should_end(state)) {
+                end_block(state);
+                literals.reload();
+            }
+        }
+        ++pos;
+        --lookahead;
+    }
+    literals.write_back();
+    w.pos = pos;
+    w.lookahead = lookahead;
+    w.hash = hash;
+}
+
 std::uint32_t deflate_lazy(CompressorState* state) {
     MatchWindow& w = state->win;
     std::uint32_t candidate = 0;
     std::uint32_t match_len = kMinMatch - 1;
     std::uint32_t prev_match = 0;
     bool literal_pending = false;
+    // Literals tallied since the last match. The stretch's setup costs more than it saves on
+    // the few literals between the matches of text, so only a longer run of them leads there.
+    constexpr std::uint32_t kStretchAfter = 16;
+    std::uint32_t literal_run = 0;
 
     while (w.lookahead != 0) {
+        if (w.indexed && literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
+            take_literals(state);
+        }
         if (w.lookahead >= kMinMatch) {
-            candidate = insert_position(w, w.pos);
+            candidate = insert_indexed(w, w.pos);
         }
         w.prev_len = match_len;
         prev_match = w.match_pos;
@@ -63,15 +124,18 @@ std::uint32_t deflate_lazy(CompressorState* state) {
 
         if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
             const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
+            const std::uint32_t input_end = w.pos + w.lookahead;
+            const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
             const int flush =
                 ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
             w.lookahead -= w.prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
             const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
-            candidate = insert_range(w, w.pos + 1, last, candidate);
+            candidate = insert_range_indexed(w, w.pos + 1, last, last_indexed, candidate);
             w.pos += w.prev_len - 1;
             literal_pending = false;
+            literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
                 end_block(state);
@@ -80,6 +144,7 @@ std::uint32_t deflate_lazy(CompressorState* state) {
             if (ct_tally_inline(state, 0, w.window[w.pos - 1])) {
                 end_block(state);
             }
+            ++literal_run;
             ++w.pos;
             --w.lookahead;
         } else {
@@ -148,7 +213,7 @@ std::uint32_t deflate_run(CompressorState* state) {
         state->error = Error::bad_level;
         return 0;
     }
-    return state->level <= 3 ? deflate_greedy(state) : deflate_lazy(state);
+    return state->level < kFirstLazyLevel ? deflate_greedy(state) : deflate_lazy(state);
 }
 
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
@@ -162,6 +227,7 @@ Result compress(CompressorState& state, int level, const Source& source, const S
     ct_init(&state);
     window_init(&state, level);
     const std::uint32_t size = deflate_run(&state);
+    window_end(&state);
     return {size, state.error};
 }
 
@@ -170,7 +236,10 @@ void StateDeleter::operator()(CompressorState* state) const {
 }
 
 StatePtr new_state() {
-    return StatePtr(new CompressorState);
+    StatePtr state(new CompressorState);
+    // The one clearing of the hash heads; from here on every entry leaves them clear.
+    new_window(state->win);
+    return state;
 }
 
 const char* error_text(Error error) {

@@ -169,7 +169,7 @@ void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code) {
         if (len == 0) {
             continue;
         }
-        tree[n].freq_code = static_cast<std::uint16_t>(bits_reverse(next_code[len]++, len));
+        tree[n].freq_code = static_cast<std::uint16_t>(reverse_low_bits(next_code[len]++, len));
     }
 }
 

@@ -70,21 +70,29 @@ std::uint16_t slid(std::uint16_t position) {
     return static_cast<std::uint16_t>(position >= kHalfWindow ? position - kHalfWindow : 0);
 }
 
+void slide_positions(std::uint16_t* positions, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        positions[i] = slid(positions[i]);
+    }
+}
+
 void slide_window(CompressorState* state) {
     MatchWindow& w = state->win;
     std::memcpy(w.window, w.window + kHalfWindow, kHalfWindow);
     w.match_pos -= kHalfWindow;
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
-    for (std::uint16_t& head : w.chain_head) {
-        head = slid(head);
-    }
+    w.slid = 1;
+    slide_positions(w.chain_head, kHashSize);
     // An entry serves a position and the one 32,768 above it, so the entries stay where they are
     // and only the positions they hold move down.
-    std::uint16_t* const hops = &w.chain_link[0][0];
-    for (std::uint32_t i = 0; i < kHalfWindow * kChainHops; ++i) {
-        hops[i] = slid(hops[i]);
+    if (!w.indexed) {
+        slide_positions(&w.chain_link[0][0], kHalfWindow * kChainHops);
+        return;
     }
+    slide_positions(w.chain_prev, kHalfWindow);
+    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
+    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -105,6 +113,8 @@ void window_init(CompressorState* state, int level) {
     w.match_pos = 0;
     w.prev_len = kMinMatch - 1;
     w.hash = 0;
+    w.slid = 0;
+    w.indexed = 0;
     if (!level_is_valid(level)) {
         // No row is loaded and nothing is read: the entry fails without touching its input.
         state->error = Error::bad_level;
@@ -112,7 +122,6 @@ void window_init(CompressorState* state, int level) {
         w.input_done = 1;
         return;
     }
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     const LevelRow& row = kLevels[level];
     w.chain_cut_len = row.chain_cut_len;
     w.lazy_limit = row.lazy_limit;
@@ -130,8 +139,55 @@ void window_init(CompressorState* state, int level) {
     if (w.lookahead < kMinLookahead) {
         feed_window(state);
     }
+    // Decided once for the entry: the second index serves a search only if every position before
+    // it is indexed.
+    w.indexed = level >= kFirstLazyLevel && w.lookahead >= kIndexedEntryBytes ? 1 : 0;
+    if (w.indexed && !w.long_heads_clear) {
+        std::memset(w.long_head, 0, sizeof w.long_head);
+        w.long_heads_clear = 1;
+    }
     w.hash = w.window[0];
     w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
+}
+
+void clear_all_heads(MatchWindow& w) {
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    if (w.indexed) {
+        std::memset(w.long_head, 0, sizeof w.long_head);
+    }
+}
+
+void new_window(MatchWindow& w) {
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    w.long_heads_clear = 0;
+}
+
+void window_end(CompressorState* state) {
+    MatchWindow& w = state->win;
+    // Hashing the positions again costs a few cycles each, one after the other, while clearing
+    // the whole table streams through it: beyond a few thousand positions that is quicker.
+    if (w.slid || w.pos > kRehashedEntryBytes) {
+        clear_all_heads(w);
+        return;
+    }
+    // Without a slide every position inserted is still where it was, with the bytes it was hashed
+    // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
+    // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
+    const std::uint8_t* const window = w.window;
+    std::uint16_t* const head = w.chain_head;
+    const std::uint32_t end = w.pos;
+    std::uint32_t hash = window[0];
+    hash = ((hash << 5) ^ window[1]) & kHashMask;
+    for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
+        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
+        head[hash] = 0;
+    }
+    if (w.indexed) {
+        // Likewise the second index, which holds the positions with five bytes of input.
+        for (std::uint32_t p = 0; p + kLongMatch <= end; ++p) {
+            std::memset(w.long_head[long_hash(window + p)], 0, sizeof w.long_head[0]);
+        }
+    }
 }
 
 void feed_window(CompressorState* state) {
@@ -164,31 +220,18 @@ void feed_window(CompressorState* state) {
     } while (w.lookahead < kMinLookahead && !w.input_done);
 }
 
-std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
-    MatchWindow& w = state->win;
-    const std::uint32_t pos = w.pos;
-    std::uint32_t chain = w.chain_limit;
-    if (w.prev_len >= w.chain_cut_len) {
-        chain >>= 2;
-    }
-    std::uint32_t best = w.prev_len;
-    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
-    if (pos > kWindowSize - kMinLookahead) {
-        // A search from here could read past the window; give up on it instead.
-        state->error = Error::insufficient_lookahead;
-        return best;
-    }
-    if (candidate >= pos) {
-        state->error = Error::link_to_future;
-        return best;
-    }
+namespace {
 
-    // Every link points to an earlier position than its own (a position is linked to the head
-    // that was there before it), so the walk only descends and one compare with the limit ends
-    // it. The quick rejection compares the two bytes that end the best match so far and the
-    // first two bytes as one 16-bit word each; a candidate can only win if it matches both.
+// The search over the four-hop chain, for the greedy levels and the entries without the second
+// index. Every link points to an earlier position than its own (a position is linked to the
+// head that was there before it), so the walk only descends and one compare with the limit ends
+// it. The quick rejection compares the two bytes that end the best match so far and the first
+// two bytes as one 16-bit word each; a candidate can only win if it matches both.
+std::uint32_t search_four_hops(MatchWindow& w, std::uint32_t candidate, std::uint32_t chain,
+                               std::uint32_t limit) {
+    std::uint32_t best = w.prev_len;
     const std::uint8_t* const window = w.window;
-    const std::uint8_t* const scan = window + pos;
+    const std::uint8_t* const scan = window + w.pos;
     const std::uint16_t scan_start = load16(scan);
     std::uint16_t scan_end = load16(scan + best - 1);
     const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
@@ -237,6 +280,175 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         }
     }
     return best;
+}
+
+// One search of an entry that keeps the second index: down its one-hop chain until the best
+// match is four bytes long, then through the second index. As in search_four_hops, a candidate
+// can only win with a match longer than the best so far, of equal matches the nearest wins, and
+// the quick rejection tests the two bytes that end the best match and the first two.
+class ChainWalk {
+public:
+    static constexpr std::uint32_t kBudgetCheckInterval = 16;
+
+    ChainWalk(const MatchWindow& w, std::uint32_t pos, std::uint32_t chain, std::uint32_t limit,
+              std::uint32_t leave_len)
+        : window_(w.window), scan_(w.window + pos), scan_start_(load16(scan_)),
+          scan_end_(load16(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
+          best_(w.prev_len), match_pos_(w.match_pos),
+          accept_len_(static_cast<std::uint32_t>(w.accept_len)), leave_len_(leave_len),
+          limit_(limit), chain_(chain) {}
+
+    std::uint32_t best() const { return best_; }
+    std::uint32_t match_pos() const { return match_pos_; }
+    bool accepted() const { return best_ >= accept_len_; }
+
+    // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
+    // best match reaches `leave_len`, which is mostly at its first candidates.
+    void walk_lazy(const MatchWindow& w, std::uint32_t c) {
+        if (accepts(c) || best_ >= leave_len_) {
+            return;
+        }
+        for (;;) {
+            c = w.chain_prev[c & kLinkMask];
+            if (!next(c) || accepts(c)) {
+                return;
+            }
+        }
+    }
+
+    // Takes the search on through the second index, once the best match is at least
+    // kLongMatch - 1 bytes long: every candidate that can still win shares the scan's first
+    // kLongMatch bytes and so lies on the scan's five-byte chain, in the same descending order.
+    // The walk would reach a candidate of the three-byte chain only within its budget, counted
+    // from `first`, the head of that chain; a candidate that shares the scan's first three bytes
+    // is on that chain, and the difference of the two ranks is its place on it. Candidates the
+    // three-byte walk already tested are tested again, which cannot change the best match.
+    void walk_long(const MatchWindow& w, std::uint32_t pos, std::uint32_t first,
+                   std::uint32_t budget) {
+        leave_len_ = kMaxMatch + 1;
+        const std::uint32_t scan4 = load32(scan_);
+        budget_ = budget;
+        first_rank_ = w.chain_rank[first & kLinkMask];
+        until_check_ = kBudgetCheckInterval;
+        std::uint32_t from = pos;
+        for (;;) {
+            const ChainHops hops = load_hops(w.long_link[from & kLinkMask]);
+            const std::uint32_t hop1 = hops.near & 0xFFFF;
+            if (hop1 <= limit_ || ends_long_walk(w, hop1, scan4)) {
+                return;
+            }
+            const std::uint32_t hop2 = hops.near >> 16;
+            if (hop2 <= limit_ || ends_long_walk(w, hop2, scan4)) {
+                return;
+            }
+            const std::uint32_t hop3 = hops.far & 0xFFFF;
+            if (hop3 <= limit_ || ends_long_walk(w, hop3, scan4)) {
+                return;
+            }
+            from = hops.far >> 16;
+            if (from <= limit_ || ends_long_walk(w, from, scan4)) {
+                return;
+            }
+        }
+    }
+
+private:
+    // Tests one candidate; true when the walk is to stop: its match is long enough to end the
+    // search, or to leave this walk.
+    bool accepts(std::uint32_t c) {
+        if (load16(match_end_ + c) != scan_end_ || load16(window_ + c) != scan_start_) {
+            return false;
+        }
+        const std::uint32_t len = match_length(scan_, window_ + c);
+        if (len <= best_) {
+            return false;
+        }
+        match_pos_ = c;
+        best_ = len;
+        if (len >= accept_len_) {
+            return true;
+        }
+        scan_end_ = load16(scan_ + best_ - 1);
+        match_end_ = window_ + best_ - 1;
+        return len >= leave_len_;
+    }
+
+    // True when `c`, which shares the scan's first three bytes, lies past the budget.
+    bool beyond_budget(const MatchWindow& w, std::uint32_t c) const {
+        return static_cast<std::uint16_t>(first_rank_ - w.chain_rank[c & kLinkMask]) >= budget_;
+    }
+
+    // Tests one candidate of the five-byte chain; true when the walk is to stop. Only a candidate
+    // that may win needs its place checked, but a walk past the budget would go on to the limit
+    // for nothing, so every so often a candidate is checked anyway.
+    bool ends_long_walk(const MatchWindow& w, std::uint32_t c, std::uint32_t scan4) {
+        if (load16(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
+            return beyond_budget(w, c) || accepts(c);
+        }
+        if (--until_check_ != 0) {
+            return false;
+        }
+        until_check_ = kBudgetCheckInterval;
+        // Low three bytes: the targets are little-endian.
+        return ((load32(window_ + c) ^ scan4) & 0xFFFFFF) == 0 && beyond_budget(w, c);
+    }
+
+    // Takes the next hop: false when the chain or its budget ends before it.
+    bool next(std::uint32_t c) { return c > limit_ && --chain_ != 0; }
+
+    const std::uint8_t* const window_;
+    const std::uint8_t* const scan_;
+    const std::uint16_t scan_start_;
+    std::uint16_t scan_end_;
+    const std::uint8_t* match_end_; // + candidate: the bytes to test first
+    std::uint32_t best_;
+    std::uint32_t match_pos_;
+    const std::uint32_t accept_len_;
+    std::uint32_t leave_len_;
+    const std::uint32_t limit_;
+    std::uint32_t chain_; // the walk's budget left, counting the candidate it holds
+    // The five-byte walk: its budget in nodes of the three-byte chain, the rank of that chain's
+    // head and the candidates left until the next check of the budget.
+    std::uint32_t budget_ = 0;
+    std::uint16_t first_rank_ = 0;
+    std::uint32_t until_check_ = 0;
+};
+
+} // namespace
+
+std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
+    MatchWindow& w = state->win;
+    const std::uint32_t pos = w.pos;
+    std::uint32_t chain = w.chain_limit;
+    if (w.prev_len >= w.chain_cut_len) {
+        chain >>= 2;
+    }
+    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
+    if (pos > kWindowSize - kMinLookahead) {
+        // A search from here could read past the window; give up on it instead.
+        state->error = Error::insufficient_lookahead;
+        return w.prev_len;
+    }
+    if (candidate >= pos) {
+        state->error = Error::link_to_future;
+        return w.prev_len;
+    }
+    if (!w.indexed) {
+        return search_four_hops(w, candidate, chain, limit);
+    }
+    // An entry that keeps the second index inserts every position (so every candidate that
+    // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
+    // position before this one was indexed.
+    const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
+    ChainWalk walk(w, pos, chain, limit, leave_len);
+    // The first candidate is tested even when the best match is long enough to leave at once: it
+    // may lie right at the limit, where the second index would not reach it.
+    walk.walk_lazy(w, candidate);
+    if (walk.best() >= leave_len && !walk.accepted()) {
+        walk.walk_long(w, pos, candidate, chain);
+    }
+    w.match_pos = walk.match_pos();
+    return walk.best();
 }
 
 } // namespace zip::deflate

@@ -59,4 +59,52 @@ inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
     return ct_block_should_end(state);
 }
 
+// ct_tally_inline for a stretch of literals, with the tally's counters held in registers: kept
+// in the state, every literal would wait on the store of the previous one's counts. Records the
+// same symbols and kind bits; the state's counters are current after write_back().
+class LiteralTally {
+public:
+    explicit LiteralTally(BlockTally& tally) : tally_(tally) { reload(); }
+
+    // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the
+    // buffer is full), with the counters already written back for it.
+    bool add(std::uint32_t literal) {
+        tally_.sym_buf[sym_count_++] = static_cast<std::uint8_t>(literal);
+        tally_.lit_tree[literal].freq_code++;
+        kind_mask_ = static_cast<std::uint8_t>(kind_mask_ << 1);
+        if ((sym_count_ & 7) == 0) {
+            tally_.kind_bits[kind_count_++] = kind_byte_;
+            kind_byte_ = 0;
+            kind_mask_ = 1;
+        }
+        if ((sym_count_ & 0xFFF) != 0 && sym_count_ < kMaxBlockSymbols) {
+            return false;
+        }
+        write_back();
+        return true;
+    }
+
+    void write_back() {
+        tally_.sym_count = sym_count_;
+        tally_.kind_count = kind_count_;
+        tally_.kind_byte = kind_byte_;
+        tally_.kind_mask = kind_mask_;
+    }
+
+    // Takes the counters from the state again, after a block ended.
+    void reload() {
+        sym_count_ = tally_.sym_count;
+        kind_count_ = tally_.kind_count;
+        kind_byte_ = tally_.kind_byte;
+        kind_mask_ = tally_.kind_mask;
+    }
+
+private:
+    BlockTally& tally_;
+    std::uint32_t sym_count_ = 0;
+    std::uint32_t kind_count_ = 0;
+    std::uint8_t kind_byte_ = 0;
+    std::uint8_t kind_mask_ = 0;
+};
+
 } // namespace zip::deflate
