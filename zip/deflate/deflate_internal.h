@@ -155,6 +155,9 @@ struct MatchWindow {
     // long_head is clear: it is cleared at the first entry that keeps the second index, so a
     // state that only ever compresses small entries never touches it.
     std::uint32_t long_heads_clear;
+    // The last entry ended and cleared the heads it used. An entry left by an exception from a
+    // callback did not, and the next one clears the whole tables first.
+    std::uint32_t heads_clear;
 };
 
 struct CompressorState {

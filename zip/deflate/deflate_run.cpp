@@ -225,9 +225,14 @@ Result compress(CompressorState& state, int level, const Source& source, const S
     state.level = level;
     bits_init(&state, sink.buffer, sink.capacity, true);
     ct_init(&state);
+    if (!state.win.heads_clear) {
+        new_window(state.win);
+    }
+    state.win.heads_clear = 0;
     window_init(&state, level);
     const std::uint32_t size = deflate_run(&state);
     window_end(&state);
+    state.win.heads_clear = 1;
     return {size, state.error};
 }
 

@@ -160,6 +160,7 @@ void clear_all_heads(MatchWindow& w) {
 void new_window(MatchWindow& w) {
     std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     w.long_heads_clear = 0;
+    w.heads_clear = 1;
 }
 
 void window_end(CompressorState* state) {

@@ -2,7 +2,9 @@
 // with the same state, nor on what the window held before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "tests/zip/deflate/deflate_harness.h"
 
@@ -43,6 +45,53 @@ TEST(Determinism, SameBytesAfterDifferentEarlierEntries) {
                 const auto again = Compress(h, entry, {level});
                 ASSERT_EQ(again.stream, fresh.stream) << "level " << level << ", entry of "
                                                       << entry.size() << " after " << before.size();
+            }
+        }
+    }
+}
+
+// Input that runs out by an exception part way, as a read or an allocation of the caller's may.
+struct ThrowingInput {
+    const Bytes& bytes;
+    std::size_t throwAt;
+    std::size_t offset = 0;
+
+    static std::uint32_t Read(void* context, std::uint8_t* dest, std::uint32_t max) {
+        auto* input = static_cast<ThrowingInput*>(context);
+        const std::size_t n = std::min<std::size_t>(max, input->bytes.size() - input->offset);
+        if (input->offset + n > input->throwAt) {
+            throw std::bad_alloc();
+        }
+        std::memcpy(dest, input->bytes.data() + input->offset, n);
+        input->offset += n;
+        return static_cast<std::uint32_t>(n);
+    }
+};
+
+std::uint32_t TakeAll(void*, const std::uint8_t*, std::uint32_t* count) {
+    const std::uint32_t taken = *count;
+    *count = 0;
+    return taken;
+}
+
+// An entry left by an exception never clears what it used; the next entry must still be as it
+// would be with a fresh state.
+TEST(Determinism, SameBytesAfterAnEntryLeftByAnException) {
+    const Bytes earlier = deflate_test::TextLike(300000, 11);
+    for (int level = 1; level <= 8; ++level) {
+        for (const std::size_t throwAt : {std::size_t{40000}, std::size_t{200000}}) {
+            for (const Bytes& entry : Entries()) {
+                const auto fresh = Compress(entry, {level});
+                Harness h;
+                ThrowingInput input{earlier, throwAt};
+                EXPECT_THROW(zip::deflate::compress(*h.state, level, {&ThrowingInput::Read, &input},
+                                                    {&TakeAll, nullptr, h.buffer.data(),
+                                                     static_cast<std::uint32_t>(h.buffer.size())}),
+                             std::bad_alloc);
+                const auto again = Compress(h, entry, {level});
+                ASSERT_EQ(again.stream, fresh.stream)
+                    << "level " << level << ", entry of " << entry.size() << " after a throw at "
+                    << throwAt;
             }
         }
     }
