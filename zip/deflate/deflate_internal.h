@@ -103,7 +103,9 @@ struct BitOutput {
 };
 
 struct MatchWindow {
-    std::uint8_t window[kWindowSize];
+    // The eight-byte compares of a match's length read up to seven bytes past the last byte a
+    // match can use, which may be the window's last; they stay inside the array.
+    std::uint8_t window[kWindowSize + 8];
     // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
     // narrower arrays keep the chain walk's working set small, which is most of its speed.
     // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
