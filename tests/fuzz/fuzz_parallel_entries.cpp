@@ -971,7 +971,10 @@ void Fail(const Plan& plan, const ArchiveFaults& faults, const std::string& what
         if (entry.refusal) {
             std::fprintf(stderr, ", refused with %s", zip::ArchiveResultName(*entry.refusal));
         }
-        if (source.fault != SourceFault::None) {
+        if (source.fault == SourceFault::Missing || source.fault == SourceFault::NotOrdinary ||
+            source.fault == SourceFault::InfoFails) {
+            std::fprintf(stderr, ", %s, reason %u", FaultName(source.fault), source.reason);
+        } else if (source.fault != SourceFault::None) {
             std::fprintf(stderr, ", %s at %llu, reason %u", FaultName(source.fault),
                          static_cast<unsigned long long>(source.faultAt), source.reason);
         }
