@@ -34,6 +34,32 @@ target_archive_writer() {
     printf '\x04\x20abc.erl\x00\x10\x00\x00\x05hello\x01' >"$corpus/seed-small"
 }
 
+# Collections of a few entries: logs and a stored one, a large stored one that streams, faults of
+# every kind, a full disk, small limits, many tiny logs. Each entry is six bytes (name, content,
+# size, seed, fault) and three more for a fault; the archive's faults follow the entries.
+target_parallel_entries() {
+    options=(-timeout=60 -rss_limit_mb=4096 -max_len=512)
+    local logs='\x00\x0d\x00\x80\x01\x00\x04\x0a\xff\xff\x02\x00\x03\x10\x00\x40\x03\x00'
+    printf "\x03$logs" >"$corpus/seed-small"
+    printf '\x03\x00\x0d\x00\x80\x04\x00\x05\x1e\x00\x40\x05\x00\x00\x0d\xff\x7f\x06\x00' \
+        >"$corpus/seed-stream"
+    # A failing read, memory running out in a stored entry, not an ordinary file, a refused
+    # entry, an empty name, a missing file; one short write.
+    local faults='\x06\x00\x0d\x00\x80\x07\xa3\x01\x00\x80\x04\x16\x00\x80\x08\xa6\x00\x00\x40'
+    faults+='\x00\x08\xff\xff\x09\xa1\x00\x00\x00\xe0\x0d\x00\x10\x0a\x00\xf1\x05\x00\x80\x0b\x00'
+    faults+='\x03\x13\x00\x80\x0c\xa0\x02\x00\x00\x02\x00\x00\x00\x80\x02'
+    printf "$faults" >"$corpus/seed-faults"
+    local full='\x04\x00\x0d\x00\x80\x01\x00\x03\x0d\xff\x7f\x02\x00\x04\x16\x00\x80\x03\x00'
+    full+='\x00\x11\x00\x80\x04\x00\x01\x00\x90\x00\x00\x02'
+    printf "$full" >"$corpus/seed-disk-full"
+    printf "\x03$logs"'\x10\x00\x00\x00\x00\x00\x00\x02\x00\xc0\xff\xff' >"$corpus/seed-limits"
+    local i
+    {
+        printf '\x18'
+        for i in $(seq 24); do printf "\x00\x05\x00\x80\x$(printf %02x "$i")\x00"; done
+    } >"$corpus/seed-many"
+}
+
 # The documented command lines, as UTF-16LE, and one argument list split at NUL units.
 target_command_line() {
     options=(-max_len=512)
