@@ -63,7 +63,11 @@ bool ArchiveOutput::Close() {
     // Bytes of a removed entry may lie beyond the end; readers look for the end record at the
     // very end of the file.
     if (good && fileLength_ > end()) {
+        platform::ClearSystemError();
         good = file_->Seek(end()) && file_->Truncate();
+        if (!good) {
+            systemError_ = platform::LastSystemError();
+        }
     }
     file_.reset();
     return good;
@@ -75,6 +79,7 @@ bool ArchiveOutput::WriteAt(std::uint32_t offset, const std::uint8_t* bytes, std
     if (!file_) {
         return false;
     }
+    platform::ClearSystemError();
     if (position_ != offset) {
         if (!file_->Seek(offset)) {
             systemError_ = platform::LastSystemError();
@@ -82,7 +87,6 @@ bool ArchiveOutput::WriteAt(std::uint32_t offset, const std::uint8_t* bytes, std
         }
         position_ = offset;
     }
-    platform::ClearSystemError();
     *put = file_->Write(bytes, count);
     position_ += *put;
     fileLength_ = std::max<std::uint64_t>(fileLength_, position_);

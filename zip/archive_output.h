@@ -29,7 +29,7 @@ public:
     // Every byte before this offset was handed to the file as it stands.
     std::uint32_t written() const { return bufferStart_; }
     std::uint32_t buffered() const { return static_cast<std::uint32_t>(buffer_.size()); }
-    // The system's reason for the last write that came up short.
+    // The system's reason for the last write, move or cut that failed.
     std::uint32_t systemError() const { return systemError_; }
 
     // Adds bytes at the end; false when the buffer was full and writing it out came up short (see
