@@ -355,15 +355,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const Bytes& content = files.sources[paths[i]];
         const auto fails = faults.readFailsAt.find(paths[i]);
-        // Every source is read until a read finds its end, so a failure placed anywhere up to
-        // the end, the end included, fails the entry; one past the end is never reached.
-        const bool readFails = fails != faults.readFailsAt.end() && fails->second <= content.size();
+        // A failure placed before the end fails the entry. One at the very end is met only when
+        // the last read came back full and another one asks past it; a read that comes up short
+        // at the file's size is its end. So the entry may end either way there, whole in the
+        // archive when it ends well. One past the end is never reached.
+        const bool placed = fails != faults.readFailsAt.end();
+        const bool failsBeforeEnd = placed && fails->second < content.size();
+        const bool failsAtEnd = placed && fails->second == content.size();
         if (result == zip::ArchiveFileError) {
-            Check(readFails);
+            Check(failsBeforeEnd || failsAtEnd);
             continue;
         }
         if (result == zip::ArchiveOk) {
-            Check(!readFails);
+            Check(!failsBeforeEnd);
             recorded.push_back({expected, &content});
             continue;
         }
