@@ -14,10 +14,18 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${KESTRO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     set(KESTRO_GTEST_MAIN gtest_main)
+    # Test code: built for a quick build, as the tests' own sources are (tests/CMakeLists.txt).
+    target_compile_options(gtest PRIVATE -O1 -g0)
+    target_compile_options(gtest_main PRIVATE -O1 -g0)
 else()
     find_package(GTest REQUIRED)
     set(KESTRO_GTEST_MAIN GTest::gtest_main)
 endif()
+
+# kestro_use_test_pch(<target>): the target's sources start from the tests' precompiled header.
+function(kestro_use_test_pch target)
+    target_precompile_headers(${target} REUSE_FROM kestro_test_pch)
+endfunction()
 
 # Every test requires the fixture test_run: what the whole run shares is set up before the first
 # test and taken down after the last. Under Wine that is one persistent Wine server, one display
@@ -55,6 +63,7 @@ function(kestro_add_gtest)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} ${KESTRO_GTEST_MAIN} kestro_options)
     target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINITIONS})
+    kestro_use_test_pch(${T_NAME})
     if(WIN32)
         # Console subsystem and a plain main() for the test runners.
         target_link_options(${T_NAME} PRIVATE -mconsole)

@@ -2,11 +2,14 @@
 # Installs what the tests need, builds every build and runs every test:
 #   native       the Linux port, its unit and end-to-end tests, and a build of the fuzz targets
 #   native-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   native-tsan  the threaded tests (parallel entries, the dialogs' background collection) under
+#                ThreadSanitizer
 #   win32        the 32-bit Windows product; its tests run under Wine where this machine can run
 #                32-bit programs
 #   win64        the same Windows sources built 64-bit, tested under 64-bit Wine (always)
 # Every preset runs even when an earlier one failed. A preset fails when it cannot be configured,
-# built or tested; the summary names each one and why, and the run then exits with 1.
+# built or tested; the summary names each one and why, and the run then exits with 1. The summary
+# gives each preset's build time and test time apart.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +45,7 @@ preset_failed() {
 # Configures, builds and (when $2 is yes) tests one preset. Every step's status is checked here,
 # never left to `set -e`, which a caller's `||` would switch off.
 run_preset() {
-    local preset=$1 run_tests=$2 started
+    local preset=$1 run_tests=$2 started build_seconds test_started
     started=$(date +%s)
     echo "=== $preset: configure"
     if ! cmake --preset "$preset" >/dev/null; then
@@ -54,11 +57,13 @@ run_preset() {
         preset_failed "$preset" "build failed" "$started"
         return
     fi
+    build_seconds=$(seconds_since "$started")
     if [ "$run_tests" != yes ]; then
-        summary+=("$preset: built; $run_tests ($(seconds_since "$started") s)")
+        summary+=("$preset: built; $run_tests (build $build_seconds s)")
         return
     fi
     echo "=== $preset: tests"
+    test_started=$(date +%s)
     local log="build/ctest-$preset.log" status counts total failures
     local retries="build/$preset/wineprefix.retries"
     rm -f "$retries"
@@ -80,10 +85,10 @@ run_preset() {
     total_failed=$((total_failed + failures))
     if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ]; then
         failed_presets+=("$preset")
-        summary+=("$preset: FAILED: $failures of $total tests failed, ctest exited with $status ($(seconds_since "$started") s)")
+        summary+=("$preset: FAILED: $failures of $total tests failed, ctest exited with $status (build $build_seconds s, tests $(seconds_since "$test_started") s)")
         return
     fi
-    summary+=("$preset: $total tests passed ($(seconds_since "$started") s)")
+    summary+=("$preset: $total tests passed (build $build_seconds s, tests $(seconds_since "$test_started") s)")
 }
 
 can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
@@ -91,6 +96,7 @@ can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
 run_started=$(date +%s)
 run_preset native yes
 run_preset native-asan yes
+run_preset native-tsan yes
 if can_run_32bit; then
     run_preset win32 yes
 else
