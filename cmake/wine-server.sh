@@ -3,7 +3,8 @@
 # CTest fixture test_run:
 #   wine-server.sh start DESKTOP_PROGRAM   makes the prefix if needed, starts an Xvfb and a
 #                                          persistent server, and the prefix's desktop on that
-#                                          display (DESKTOP_PROGRAM asks for it)
+#                                          display (DESKTOP_PROGRAM asks for it, and with "hold"
+#                                          keeps it for the run)
 #   wine-server.sh stop                    stops the server, its programs and the Xvfb
 # Without it every program would be the server's only client, and a program could meet a server
 # that is just shutting down after the last one ended.
@@ -73,6 +74,10 @@ start() {
         echo "wine-server.sh: the desktop did not start on $(cat "$display_file") (see $server_log)" >&2
         return 1
     }
+    # The desktop ends a moment after its last program; one program holds it until the server
+    # stops, so that every program of the run finds it instead of starting and awaiting another.
+    DISPLAY=$(cat "$display_file") setsid "$loader" "$desktop_program" hold \
+        </dev/null >>"$server_log" 2>&1 &
     echo "Wine server and desktop for $WINEPREFIX on display $(cat "$display_file")"
 }
 
