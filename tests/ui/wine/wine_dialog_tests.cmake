@@ -13,4 +13,5 @@ kestro_add_python_test(NAME ui_wine_dialogs
     SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/wine/wine_dialogs_test.py
     ARGS $<TARGET_FILE:kestro> $<TARGET_FILE:ui_dialog_driver> $<TARGET_FILE:wine_registry>
          ${KESTRO_SUPPORT_MAILBOX})
-set_tests_properties(ui_wine_dialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+# Alone (its windows answer in bounded time), and first (COST): nothing waits for it at the end.
+set_tests_properties(ui_wine_dialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE COST 100)
