@@ -21,7 +21,7 @@ else
 fi
 
 mkdir -p build
-rm -f build/ctest-*.log
+rm -f build/ctest-*.log build/ctest-*.ended
 presets=()
 declare -A summary_of
 failed_presets=()
@@ -55,8 +55,14 @@ testing_build_seconds=0
 start_tests() {
     local preset=$1 build_seconds=$2
     echo "=== $preset: tests (in the background, build/ctest-$preset.log)"
-    rm -f "build/$preset/wineprefix.retries"
-    ctest --preset "$preset" >"build/ctest-$preset.log" 2>&1 </dev/null &
+    rm -f "build/$preset/wineprefix.retries" "build/ctest-$preset.ended"
+    # The moment the tests end is written down, so that their time excludes the wait for the build.
+    {
+        ctest --preset "$preset" >"build/ctest-$preset.log" 2>&1 </dev/null
+        local status=$?
+        date +%s >"build/ctest-$preset.ended"
+        exit "$status"
+    } &
     testing_pid=$!
     testing_preset=$preset
     testing_started=$(date +%s)
@@ -70,7 +76,9 @@ finish_tests() {
     local log="build/ctest-$preset.log" retries="build/$preset/wineprefix.retries"
     wait "$testing_pid"
     status=$?
-    times="build $testing_build_seconds s, tests $(seconds_since "$testing_started") s"
+    local ended
+    ended=$(cat "build/ctest-$preset.ended" 2>/dev/null || date +%s)
+    times="build $testing_build_seconds s, tests $((ended - testing_started)) s"
     testing_preset=""
     echo "=== $preset: tests ended"
     cat "$log"
