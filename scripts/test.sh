@@ -7,9 +7,10 @@
 #   native-asan  the Linux port under AddressSanitizer and UndefinedBehaviorSanitizer
 #   native-tsan  the threaded tests (parallel entries, the dialogs' background collection) under
 #                ThreadSanitizer
-# A preset's tests run while the next preset builds (ctest's output goes to build/ctest-PRESET.log
-# and is shown when they end); two presets' tests never run at once. Every preset runs even when an
-# earlier one failed. A preset fails when it cannot be configured, built or tested; the summary
+# The presets build one after the other. Their tests run in the background, one preset's at a time
+# and in the same order, each as soon as its build is done and the tests before have ended; ctest's
+# output goes to build/ctest-PRESET.log and is shown after the builds. Every preset runs even when
+# an earlier one failed. A preset fails when it cannot be configured, built or tested; the summary
 # names each one and why, with its build time and test time apart, and the run then exits with 1.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -20,9 +21,11 @@ else
     sudo bash scripts/install-deps.sh || { echo "scripts/install-deps.sh failed" >&2; exit 1; }
 fi
 
+presets=(win32 native win64 native-asan native-tsan)
 mkdir -p build
-rm -f build/ctest-*.log build/ctest-*.ended
-presets=()
+for preset in "${presets[@]}"; do
+    rm -f "build/ctest-$preset.log" "build/ctest-$preset.built" "build/ctest-$preset.result"
+done
 declare -A summary_of
 failed_presets=()
 total_passed=0
@@ -44,44 +47,67 @@ preset_failed() {
     total_failed=$((total_failed + 1))
 }
 
-# The tests running in the background: their preset, process, start and the preset's build time.
-testing_preset=""
-testing_pid=""
-testing_started=0
-testing_build_seconds=0
-
-# Starts a built preset's tests in the background. Every step's status is checked here and in
-# finish_tests, never left to `set -e`, which a caller's `||` would switch off.
-start_tests() {
-    local preset=$1 build_seconds=$2
-    echo "=== $preset: tests (in the background, build/ctest-$preset.log)"
-    rm -f "build/$preset/wineprefix.retries" "build/ctest-$preset.ended"
-    # The moment the tests end is written down, so that their time excludes the wait for the build.
-    {
+# The background side: for each preset in order, waits until build/ctest-PRESET.built says what
+# its build gave ("test" or anything else), runs its tests when it says "test", and writes ctest's
+# exit status and the tests' start and end to build/ctest-PRESET.result.
+run_test_queue() {
+    local preset verdict started status
+    for preset in "$@"; do
+        until [ -s "build/ctest-$preset.built" ]; do sleep 1; done
+        verdict=$(cat "build/ctest-$preset.built")
+        [ "$verdict" = test ] || continue
+        rm -f "build/$preset/wineprefix.retries"
+        started=$(date +%s)
         ctest --preset "$preset" >"build/ctest-$preset.log" 2>&1 </dev/null
-        local status=$?
-        date +%s >"build/ctest-$preset.ended"
-        exit "$status"
-    } &
-    testing_pid=$!
-    testing_preset=$preset
-    testing_started=$(date +%s)
-    testing_build_seconds=$build_seconds
+        status=$?
+        echo "$status $started $(date +%s)" >"build/ctest-$preset.result"
+    done
 }
 
-# Waits for the tests started last, shows their output and records their result.
-finish_tests() {
-    [ -n "$testing_preset" ] || return 0
-    local preset=$testing_preset status counts total failures times
-    local log="build/ctest-$preset.log" retries="build/$preset/wineprefix.retries"
-    wait "$testing_pid"
-    status=$?
-    local ended
-    ended=$(cat "build/ctest-$preset.ended" 2>/dev/null || date +%s)
-    times="build $testing_build_seconds s, tests $((ended - testing_started)) s"
-    testing_preset=""
-    echo "=== $preset: tests ended"
-    cat "$log"
+# Configures and builds one preset, then hands it to the test queue: "test" when $2 is yes,
+# otherwise $2 is why its tests are not run. Every step's status is checked here, never left to
+# `set -e`, which a caller's `||` would switch off.
+build_preset() {
+    local preset=$1 run_tests=$2 started build_seconds
+    summary_of[$preset]=""
+    started=$(date +%s)
+    echo "=== $preset: configure"
+    if ! cmake --preset "$preset" >/dev/null; then
+        preset_failed "$preset" "configure failed ($(seconds_since "$started") s)"
+        echo "not built" >"build/ctest-$preset.built"
+        return
+    fi
+    echo "=== $preset: build"
+    if ! cmake --build --preset "$preset"; then
+        preset_failed "$preset" "build failed ($(seconds_since "$started") s)"
+        echo "not built" >"build/ctest-$preset.built"
+        return
+    fi
+    build_seconds=$(seconds_since "$started")
+    summary_of[$preset]="build $build_seconds s"
+    if [ "$run_tests" != yes ]; then
+        summary_of[$preset]="$preset: built; $run_tests (build $build_seconds s)"
+        echo "not tested" >"build/ctest-$preset.built"
+        return
+    fi
+    echo "=== $preset: built; its tests run in the background (build/ctest-$preset.log)"
+    echo test >"build/ctest-$preset.built"
+}
+
+# Shows a tested preset's ctest output and records its result.
+report_tests() {
+    local preset=$1 build_time=${summary_of[$1]} result status started ended counts total failures
+    local log="build/ctest-$preset.log" retries="build/$preset/wineprefix.retries" times
+    echo "=== $preset: tests"
+    cat "$log" 2>/dev/null
+    summary_of[$preset]=""
+    result=$(cat "build/ctest-$preset.result" 2>/dev/null)
+    if [ -z "$result" ]; then
+        preset_failed "$preset" "its tests did not end ($build_time)"
+        return
+    fi
+    read -r status started ended <<<"$result"
+    times="$build_time, tests $((ended - started)) s"
     # Test programs that Wine ended before they printed anything were run once more (wine-run.sh);
     # each such run is named here, passed or not.
     if [ -s "$retries" ]; then
@@ -104,48 +130,26 @@ finish_tests() {
     summary_of[$preset]+="$preset: $total tests passed ($times)"
 }
 
-# Configures and builds one preset while the tests of the one before run, then starts its own
-# tests when $2 is yes (otherwise $2 says why they are not run).
-run_preset() {
-    local preset=$1 run_tests=$2 started build_seconds
-    presets+=("$preset")
-    summary_of[$preset]=""
-    started=$(date +%s)
-    echo "=== $preset: configure"
-    if ! cmake --preset "$preset" >/dev/null; then
-        preset_failed "$preset" "configure failed ($(seconds_since "$started") s)"
-        return
-    fi
-    echo "=== $preset: build"
-    if ! cmake --build --preset "$preset"; then
-        preset_failed "$preset" "build failed ($(seconds_since "$started") s)"
-        return
-    fi
-    build_seconds=$(seconds_since "$started")
-    finish_tests
-    if [ "$run_tests" != yes ]; then
-        summary_of[$preset]+="$preset: built; $run_tests (build $build_seconds s)"
-        return
-    fi
-    start_tests "$preset" "$build_seconds"
-}
-
 can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
 
 run_started=$(date +%s)
-if can_run_32bit; then
-    run_preset win32 yes
-else
-    run_preset win32 "its tests are not run: this machine cannot run 32-bit programs"
-fi
-run_preset native yes
-run_preset win64 yes
-run_preset native-asan yes
-run_preset native-tsan yes
-finish_tests
+run_test_queue "${presets[@]}" &
+queue=$!
+for preset in "${presets[@]}"; do
+    if [ "$preset" = win32 ] && ! can_run_32bit; then
+        build_preset win32 "its tests are not run: this machine cannot run 32-bit programs"
+    else
+        build_preset "$preset" yes
+    fi
+done
+echo "=== every preset built; waiting for the tests"
+wait "$queue"
+for preset in "${presets[@]}"; do
+    [ "$(cat "build/ctest-$preset.built" 2>/dev/null)" = test ] && report_tests "$preset"
+done
 
 echo
-echo "=== Summary ($(seconds_since "$run_started") s; a preset's tests ran while the next one built)"
+echo "=== Summary ($(seconds_since "$run_started") s; tests ran while later presets built)"
 for preset in "${presets[@]}"; do
     printf '%s\n' "${summary_of[$preset]%$'\n'}"
 done
