@@ -12,6 +12,7 @@
 #include "logs/log_folder.h"
 #include "platform/path_buffer.h"
 #include "platform/text.h"
+#include "tests/support/scratch_folder.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 class LogsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("KESTRO_TEST_TMP");
-        root_ = fs::absolute(fs::path(tmp != nullptr ? tmp : "kestro-test-tmp") / "logs" /
-                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    void SetUp() override { root_ = testsupport::FreshScratchFolder("logs"); }
 
     std::u16string Path(const std::string& relative) const {
         return platform::FromUtf8((root_ / fs::u8path(relative)).make_preferred().u8string());

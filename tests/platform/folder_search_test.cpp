@@ -4,6 +4,7 @@
 
 #include "platform/path_append.h"
 #include "platform/text.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ namespace {
 
 class FolderSearchTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("KESTRO_TEST_TMP");
-        root_ = fs::path(tmp != nullptr ? tmp : "kestro-test-tmp") / "folder_search" /
-                testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    void SetUp() override { root_ = testsupport::FreshScratchFolder("folder_search"); }
 
     void MakeFile(const std::string& name) { std::ofstream(root_ / fs::u8path(name)) << "x"; }
     void MakeFolder(const std::string& name) { fs::create_directories(root_ / fs::u8path(name)); }

@@ -20,6 +20,7 @@
 #include "platform/folder_search.h"
 #include "platform/system_error.h"
 #include "platform/text.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,7 @@ namespace {
 class SpecialFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("KESTRO_TEST_TMP");
-        root_ = fs::absolute(fs::path(tmp != nullptr ? tmp : "kestro-test-tmp") / "special_files" /
-                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = testsupport::FreshScratchFolder("special_files");
         fs::create_directories(root_ / "folder.erl");
         std::ofstream(root_ / "file.erl") << "x";
         fs::create_symlink(root_ / "folder.erl", root_ / "to_folder.erl");
