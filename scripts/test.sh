@@ -26,7 +26,7 @@ mkdir -p build
 for preset in "${presets[@]}"; do
     rm -f "build/ctest-$preset.log" "build/ctest-$preset.built" "build/ctest-$preset.result"
 done
-declare -A summary_of
+declare -A summary_of build_seconds_of
 failed_presets=()
 total_passed=0
 total_failed=0
@@ -84,7 +84,7 @@ build_preset() {
         return
     fi
     build_seconds=$(seconds_since "$started")
-    summary_of[$preset]="build $build_seconds s"
+    build_seconds_of[$preset]=$build_seconds
     if [ "$run_tests" != yes ]; then
         summary_of[$preset]="$preset: built; $run_tests (build $build_seconds s)"
         echo "not tested" >"build/ctest-$preset.built"
@@ -96,11 +96,11 @@ build_preset() {
 
 # Shows a tested preset's ctest output and records its result.
 report_tests() {
-    local preset=$1 build_time=${summary_of[$1]} result status started ended counts total failures
+    local preset=$1 build_time="build ${build_seconds_of[$1]} s"
+    local result status started ended counts total failures
     local log="build/ctest-$preset.log" retries="build/$preset/wineprefix.retries" times
     echo "=== $preset: tests"
     cat "$log" 2>/dev/null
-    summary_of[$preset]=""
     result=$(cat "build/ctest-$preset.result" 2>/dev/null)
     if [ -z "$result" ]; then
         preset_failed "$preset" "its tests did not end ($build_time)"
