@@ -259,6 +259,10 @@ void CollectAndWatch(HWND dialog, const std::string& when) {
     Print(when + ".run.unanswered", std::to_string(unanswered));
     Print(when + ".run.counts", counts);
     Print(when + ".run.ended", ended ? "yes" : "no");
+    // The dialog enables its two commands one after the other in one handler, and this process
+    // can look between the two. A message sent to the dialog is taken only after that handler has
+    // returned, so once it comes back the handler's work is all done.
+    Send(dialog, WM_NULL);
     Print(when + ".end.open", ::IsWindowEnabled(open) ? "enabled" : "disabled");
 }
 
