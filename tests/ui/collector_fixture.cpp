@@ -10,6 +10,7 @@
 #include "gui/window_types.h"
 #include "platform/shell_open.h"
 #include "platform/text.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/ui/dialog_templates.h"
 #include "tests/zip/archive_test_util.h"
 #include "ui/resources/resource.h"
@@ -28,17 +29,6 @@ std::string U8(const std::u16string& text) {
 
 namespace {
 
-std::string TestName() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    return name;
-}
-
 std::string RegistryString(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -55,11 +45,7 @@ std::string RegistryString(const std::string& text) {
 CollectorFixture::CollectorFixture() : backend_(&FindDialogTemplate) {}
 
 void CollectorFixture::SetUp() {
-    const char* scratch = std::getenv("KESTRO_TEST_TMP");
-    const fs::path base = scratch != nullptr ? fs::path(scratch) : fs::temp_directory_path();
-    root_ = (base / "ui" / TestName()).string();
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = testsupport::FreshScratchFolder("ui").string();
     desktop_ = MakeFolder("Desktop");
     registryFile_ = Path("registry.reg");
     WriteRegistry();
