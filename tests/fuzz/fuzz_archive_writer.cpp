@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -15,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "archive_reading.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "zip/archive_writer.h"
@@ -183,85 +183,14 @@ std::string ExpectedName(const std::u16string& given) {
     return utf8;
 }
 
-std::uint32_t Le32(const Bytes& b, std::size_t at) {
-    Check(at + 4 <= b.size());
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
-}
-
-std::uint16_t Le16(const Bytes& b, std::size_t at) {
-    Check(at + 2 <= b.size());
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-Bytes Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected) {
-    z_stream z{};
-    Check(inflateInit2(&z, -15) == Z_OK);
-    Bytes out(expected + 1);
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&z, Z_FINISH);
-    Check(status == Z_STREAM_END);
-    Check(z.avail_in == 0);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    return out;
-}
-
-struct Entry {
-    std::string name;
-    const Bytes* data;
-};
-
 // Parses the archive from its end record and requires exactly `entries`.
-void ExpectArchive(const Bytes& a, const std::vector<Entry>& entries) {
-    Check(a.size() >= 22);
-    const std::size_t end = a.size() - 22;
-    Check(Le32(a, end) == 0x06054b50);
-    Check(Le16(a, end + 10) == entries.size());
-    const std::uint32_t directorySize = Le32(a, end + 12);
-    std::size_t at = Le32(a, end + 16);
-    Check(std::uint64_t{at} + directorySize == end);
-    for (const Entry& expected : entries) {
-        Check(Le32(a, at) == 0x02014b50);
-        const std::uint16_t flags = Le16(a, at + 8);
-        const std::uint16_t method = Le16(a, at + 10);
-        const std::uint32_t crc = Le32(a, at + 16);
-        const std::uint32_t packed = Le32(a, at + 20);
-        const std::uint32_t size = Le32(a, at + 24);
-        const std::uint16_t nameLength = Le16(a, at + 28);
-        const std::uint16_t extra = Le16(a, at + 30);
-        const std::uint16_t comment = Le16(a, at + 32);
-        const std::uint32_t local = Le32(a, at + 42);
-        Check(at + 46 + nameLength <= a.size());
-        const std::string name(a.begin() + at + 46, a.begin() + at + 46 + nameLength);
-        Check(name == expected.name);
-        bool ascii = true;
-        for (char c : name) {
-            ascii = ascii && static_cast<std::uint8_t>(c) < 0x80;
-        }
-        Check(((flags & 0x800) != 0) == !ascii);
-        Check(size == expected.data->size());
-        Check(crc == crc32(0, expected.data->data(), static_cast<uInt>(expected.data->size())));
-
-        Check(Le32(a, local) == 0x04034b50);
-        Check(Le16(a, local + 26) == nameLength);
-        Check(std::string(a.begin() + local + 30, a.begin() + local + 30 + nameLength) == name);
-        Check(Le32(a, local + 14) == crc && Le32(a, local + 18) == packed &&
-              Le32(a, local + 22) == size);
-        const std::size_t data = local + 30 + nameLength + Le16(a, local + 28);
-        Check(std::uint64_t{data} + packed <= a.size());
-        if (method == 0) {
-            Check(packed == size);
-            Check(std::equal(expected.data->begin(), expected.data->end(), a.begin() + data));
-        } else {
-            Check(method == 8);
-            Check(Inflate(a.data() + data, packed, size) == *expected.data);
-        }
-        at += 46 + nameLength + extra + comment;
+void ExpectArchive(const Bytes& archive, const std::vector<fuzzsupport::ExpectedEntry>& entries) {
+    const std::string problem = fuzzsupport::ArchiveProblem(archive, entries);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "fuzz_archive_writer: the archive closed whole is wrong: %s\n",
+                     problem.c_str());
+        std::abort();
     }
-    Check(at == end);
 }
 
 std::u16string RandomName(FuzzedDataProvider& in) {
@@ -341,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     zip::ArchiveWriter writer(files);
     Check(writer.Open(u"archive.zip") == zip::ArchiveOk);
-    std::vector<Entry> recorded;
+    std::vector<fuzzsupport::ExpectedEntry> recorded;
     for (std::size_t i = 0; i < count; ++i) {
         const zip::ArchiveResult result = writer.Add(paths[i], names[i]);
         const std::string expected = ExpectedName(names[i]);
@@ -368,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (result == zip::ArchiveOk) {
             Check(!failsBeforeEnd);
-            recorded.push_back({expected, &content});
+            recorded.push_back({expected, content.data(), content.size()});
             continue;
         }
         Check(result == zip::ArchiveWriteError);

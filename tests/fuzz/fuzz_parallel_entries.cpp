@@ -29,8 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include <zlib.h>
-
+#include "archive_reading.h"
 #include "platform/file.h"
 #include "platform/system_error.h"
 #include "zip/archive.h"
@@ -779,120 +778,21 @@ void ExpectSame(const Outcome& parallel, const Outcome& serial, const std::strin
 
 // ---- The independent reading of an archive ----
 
-struct Reading {
-    const Bytes& a;
-    std::string problem;
-
-    bool Has(std::size_t at, std::size_t count) {
-        if (problem.empty() && (at > a.size() || count > a.size() - at)) {
-            problem = "a header or data runs past the archive's end at " + std::to_string(at);
-        }
-        return problem.empty();
-    }
-    std::uint32_t Le32(std::size_t at) {
-        return Has(at, 4)
-                   ? a[at] | (a[at + 1] << 8) | (a[at + 2] << 16) | (std::uint32_t{a[at + 3]} << 24)
-                   : 0;
-    }
-    std::uint16_t Le16(std::size_t at) {
-        return Has(at, 2) ? static_cast<std::uint16_t>(a[at] | (a[at + 1] << 8)) : 0;
-    }
-    void Expect(bool ok, const std::string& what) {
-        if (problem.empty() && !ok) {
-            problem = what;
-        }
-    }
-};
-
-bool Inflates(const std::uint8_t* data, std::size_t size, const Span& expected) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) {
-        return false;
-    }
-    Bytes out(expected.size() + 1);
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&z, Z_FINISH);
-    const bool ok = status == Z_STREAM_END && z.avail_in == 0 && z.total_out == expected.size() &&
-                    std::equal(expected.begin(), expected.end(), out.begin());
-    inflateEnd(&z);
-    return ok;
-}
-
-// The archive must hold exactly the entries told written, in order, back to back from its start,
-// then the central directory and the end record, and nothing else.
+// The archive must hold exactly the entries told written, in order, and nothing else.
 std::string ReadArchive(const Bytes& archive, const Plan& plan, const Outcome& out) {
     if (out.told.size() > plan.entries.size()) {
         return "more entries told than there are";
     }
-    std::vector<const EntryPlan*> written;
+    std::vector<fuzzsupport::ExpectedEntry> written;
     for (std::size_t i = 0; i < out.told.size(); ++i) {
-        if (out.told[i].result == zip::ArchiveOk) {
-            written.push_back(&plan.entries[i]);
+        if (out.told[i].result != zip::ArchiveOk) {
+            continue;
         }
-    }
-    Reading r{archive, {}};
-    r.Expect(archive.size() >= 22, "no room for the end record");
-    if (!r.problem.empty()) {
-        return r.problem;
-    }
-    const std::size_t end = archive.size() - 22;
-    r.Expect(r.Le32(end) == 0x06054b50, "no end record at the end");
-    r.Expect(r.Le16(end + 8) == written.size() && r.Le16(end + 10) == written.size(),
-             "the end record counts " + std::to_string(r.Le16(end + 10)) + " entries, " +
-                 std::to_string(written.size()) + " were told written");
-    const std::uint32_t directorySize = r.Le32(end + 12);
-    std::size_t at = r.Le32(end + 16);
-    r.Expect(std::uint64_t{at} + directorySize == end, "the directory does not end at the record");
-    std::size_t local = 0;
-    for (std::size_t i = 0; i < written.size() && r.problem.empty(); ++i) {
-        const EntryPlan& entry = *written[i];
+        const EntryPlan& entry = plan.entries[i];
         const Span& data = plan.sources[entry.source].data;
-        const std::string name = Narrow(entry.name);
-        const std::string which = "entry " + std::to_string(i) + " (" + name + "): ";
-        r.Expect(r.Le32(at) == 0x02014b50, which + "no central header");
-        const std::uint16_t method = r.Le16(at + 10);
-        const std::uint32_t crc = r.Le32(at + 16);
-        const std::uint32_t packed = r.Le32(at + 20);
-        const std::uint32_t size = r.Le32(at + 24);
-        const std::uint16_t nameLength = r.Le16(at + 28);
-        r.Expect(r.Le32(at + 42) == local, which + "not right after the entry before it");
-        r.Expect(r.Has(at + 46, nameLength) &&
-                     std::string(archive.begin() + static_cast<std::ptrdiff_t>(at + 46),
-                                 archive.begin() +
-                                     static_cast<std::ptrdiff_t>(at + 46 + nameLength)) == name,
-                 which + "another name");
-        r.Expect(method == (entry.stored ? 0 : 8), which + "method " + std::to_string(method));
-        r.Expect(size == data.size(), which + "size " + std::to_string(size) + " for a source of " +
-                                          std::to_string(data.size()));
-        r.Expect(crc == crc32(0, data.data(), static_cast<uInt>(data.size())), which + "CRC-32");
-
-        r.Expect(r.Le32(local) == 0x04034b50, which + "no local header");
-        r.Expect((r.Le16(local + 6) & 0x0008) == 0, which + "sizes still pending");
-        r.Expect(r.Le16(local + 8) == method && r.Le32(local + 14) == crc &&
-                     r.Le32(local + 18) == packed && r.Le32(local + 22) == size &&
-                     r.Le16(local + 26) == nameLength,
-                 which + "the local header disagrees with the central one");
-        const std::size_t start = local + 30 + nameLength + r.Le16(local + 28);
-        if (r.Has(start, packed)) {
-            if (method == 0) {
-                r.Expect(packed == data.size() &&
-                             std::equal(data.begin(), data.end(),
-                                        archive.begin() + static_cast<std::ptrdiff_t>(start)),
-                         which + "stored data differs from the source");
-            } else {
-                r.Expect(Inflates(archive.data() + start, packed, data),
-                         which + "does not inflate to the source");
-            }
-        }
-        local = start + packed;
-        at += 46 + nameLength + r.Le16(at + 30) + r.Le16(at + 32);
+        written.push_back({Narrow(entry.name), data.data(), data.size(), entry.stored ? 0 : 8});
     }
-    r.Expect(local == r.Le32(end + 16), "bytes between the last entry and the directory");
-    r.Expect(at == end, "the directory holds more than the entries told written");
-    return r.problem;
+    return fuzzsupport::ArchiveProblem(archive, written);
 }
 
 void ExpectReadable(const Outcome& out, const std::string& run, const Plan& plan,
