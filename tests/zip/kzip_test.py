@@ -5,10 +5,12 @@ independent readers."""
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import zip_readers  # noqa: E402
@@ -61,6 +63,43 @@ class Kzip(unittest.TestCase):
         result = kzip(out, a)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         zip_readers.check_archive(out, {"only.erl": log_text(2, 100)})
+
+    def test_fixed_time_makes_the_same_archive_from_files_of_any_time(self):
+        """--time: every entry carries the given moment, in the DOS field and in all three of
+        the extended times, whatever the files' own times; the archives are byte for byte the
+        same."""
+        moment = 1765700000  # 2025-12-14 08:13:20 UTC
+        archives = []
+        for file_time in (1000000000, 1700000000):
+            folder = os.path.join(self.folder, str(file_time))
+            os.mkdir(folder)
+            a = self.write("a.erl", log_text(6, 700), folder)
+            os.utime(a, (file_time, file_time))
+            out = os.path.join(folder, "out.zip")
+            result = kzip("--time", str(moment), out, a)
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            zip_readers.check_archive(out, {"a.erl": log_text(6, 700)})
+            with open(out, "rb") as f:
+                archives.append(f.read())
+        self.assertEqual(archives[0], archives[1])
+        with zipfile.ZipFile(os.path.join(self.folder, "1000000000", "out.zip")) as archive:
+            (info,) = archive.infolist()
+        self.assertEqual(info.date_time, (2025, 12, 14, 8, 13, 20))
+        local = archives[0]
+        extra_at = 30 + len("a.erl")
+        tag, size, flags = struct.unpack_from("<HHB", local, extra_at)
+        self.assertEqual((tag, flags), (0x5455, 7))
+        self.assertEqual(struct.unpack_from("<III", local, extra_at + 5), (moment,) * 3)
+
+    def test_fixed_time_must_be_seconds(self):
+        out = os.path.join(self.folder, "out.zip")
+        a = self.write("a.erl", b"x")
+        for value in ("", "-5", "12x", "4294967296"):
+            with self.subTest(value=value):
+                result = kzip("--time", value, out, a)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("--time takes seconds", result.stderr)
+                self.assertFalse(os.path.exists(out))
 
     def test_archive_that_cannot_be_created_fails(self):
         result = kzip(os.path.join(self.folder, "no", "such", "folder.zip"))

@@ -1,9 +1,13 @@
-// kzip OUT.zip FILE...: writes an archive of the given files, each under its bare name, through
-// the archive's handle operations, one file after the other. A collection adds its logs through
-// zip::ParallelEntries instead, which writes the same bytes.
+// kzip [--time SECONDS] OUT.zip FILE...: writes an archive of the given files, each under its bare
+// name, through the archive's handle operations, one file after the other. A collection adds its
+// logs through zip::ParallelEntries instead, which writes the same bytes. With --time, every entry
+// carries that moment (seconds since 1970-01-01 UTC) as its modification, access and creation
+// time instead of the file's, so the same files give the same archive whenever they were written.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "fixed_time_files.h"
 #include "platform/system_error.h"
 #include "platform/text.h"
 #include "zip/archive.h"
@@ -24,22 +28,56 @@ void Report(const char* action, const std::string& path, std::uint32_t systemErr
                  reason.empty() ? "" : ": ", reason.c_str(), zip::ArchiveResultName(result));
 }
 
+int Usage() {
+    std::fprintf(stderr, "usage: kzip [--time SECONDS] OUT.zip FILE...\n");
+    return 2;
+}
+
+// Seconds since 1970 as the option gives them: digits only, within the 32-bit field of the
+// archive's extended times.
+bool ParseSeconds(const char* text, std::uint32_t* seconds) {
+    if (*text == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || text[0] == '-' || value > 0x7FFFFFFFull) {
+        return false;
+    }
+    *seconds = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: kzip OUT.zip FILE...\n");
-        return 2;
+    int first = 1;
+    std::uint32_t fixedSeconds = 0;
+    const bool fixedTime = argc > 1 && std::string(argv[1]) == "--time";
+    if (fixedTime) {
+        if (argc < 3 || !ParseSeconds(argv[2], &fixedSeconds)) {
+            std::fprintf(stderr, "kzip: --time takes seconds since 1970-01-01 UTC\n");
+            return Usage();
+        }
+        first = 3;
     }
+    if (argc - first < 1) {
+        return Usage();
+    }
+    kzip::FixedTimeFiles fixedTimeFiles(platform::SystemFiles(), fixedSeconds);
+    platform::FileSystem& files =
+        fixedTime ? static_cast<platform::FileSystem&>(fixedTimeFiles) : platform::SystemFiles();
+
+    const char* outPath = argv[first];
     std::uint32_t createError = 0;
     zip::ArchiveHandle* archive =
-        zip::CreateArchive(platform::FromUtf8(argv[1]), platform::SystemFiles(), &createError);
+        zip::CreateArchive(platform::FromUtf8(outPath), files, &createError);
     if (archive == nullptr) {
-        Report("create", argv[1], createError, zip::ArchiveFileError);
+        Report("create", outPath, createError, zip::ArchiveFileError);
         return 1;
     }
     bool failed = false;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string path = argv[i];
         const zip::ArchiveResult result = zip::AddArchiveEntry(
             archive, platform::FromUtf8(BareName(path)), platform::FromUtf8(path));
@@ -51,7 +89,7 @@ int main(int argc, char** argv) {
     const std::uint32_t lastError = zip::ArchiveSystemError(archive);
     const zip::ArchiveResult closed = zip::CloseArchive(archive);
     if (closed != zip::ArchiveOk) {
-        Report("write", argv[1], lastError, closed);
+        Report("write", outPath, lastError, closed);
         failed = true;
     }
     return failed ? 1 : 0;
