@@ -8,6 +8,25 @@ if(WIN32)
         UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
     # Runtime linked statically so the program and the tests run on a bare Windows.
     target_link_options(kestro_options INTERFACE -static -static-libgcc -static-libstdc++)
+    # The same bytes from any folder at any time: no time stamp in the image's header, and the
+    # debug information names the sources below /kestro and the build folder as /kestro/build
+    # (a debugger's substitute-path maps them to a checkout). The build folder's map comes last so
+    # that it wins where the build folder lies inside the sources.
+    target_compile_options(kestro_options INTERFACE
+        -ffile-prefix-map=${KESTRO_SOURCE_DIR}=/kestro
+        -ffile-prefix-map=${PROJECT_BINARY_DIR}=/kestro/build)
+    target_link_options(kestro_options INTERFACE LINKER:--no-insert-timestamp)
+    # Hardened as a program that runs elevated must be: loaded at a random address (the relocations
+    # kept for it) and no code run from data pages. The 32-bit image declares that it has no
+    # structured exception handlers (the runtime unwinds C++ exceptions by tables), so that none
+    # placed in it can be called; the toolchain has no table of safe handlers to offer instead. The
+    # 64-bit image takes the whole 64-bit address space for its random addresses.
+    target_link_options(kestro_options INTERFACE LINKER:--dynamicbase LINKER:--nxcompat)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        target_link_options(kestro_options INTERFACE LINKER:--no-seh)
+    else()
+        target_link_options(kestro_options INTERFACE LINKER:--high-entropy-va)
+    endif()
 endif()
 
 # A project library: the sources of one folder, linked to the common options. Its headers are seen

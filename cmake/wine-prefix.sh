@@ -2,10 +2,12 @@
 # and the build's one Wine prefix, made on first use.
 #   KESTRO_WINE_LOADER  the 32-bit or the 64-bit loader (default: the 32-bit one)
 #   KESTRO_WINEPREFIX   the prefix, inside the build folder
+#   KESTRO_WINEDEBUG    Wine's debug channels, none by default
 loader="${KESTRO_WINE_LOADER:-/usr/lib/wine/wine}"
 : "${KESTRO_WINEPREFIX:=$PWD/wineprefix}"
 export WINEPREFIX="$KESTRO_WINEPREFIX"
-export WINEDEBUG=-all
+# Wine's own messages stay off unless a test asks for some (KESTRO_WINEDEBUG=+loaddll).
+export WINEDEBUG="${KESTRO_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wineserver_program=$(dirname "$loader")/wineserver
 [ -x "$wineserver_program" ] || wineserver_program=wineserver

@@ -20,10 +20,12 @@ def headless_environment():
     return env
 
 
-def run(*args):
-    """Runs a Windows program through the build's Wine wrapper; returns the CompletedProcess."""
-    return subprocess.run([os.environ["KESTRO_WINE"], *args], capture_output=True,
-                          env=headless_environment(), timeout=TIMEOUT)
+def run(*args, cwd=None, environment=None):
+    """Runs a Windows program through the build's Wine wrapper, in `cwd` and with `environment`
+    added to the test's; returns the CompletedProcess."""
+    return subprocess.run([os.environ["KESTRO_WINE"], *args], capture_output=True, cwd=cwd,
+                          env=dict(headless_environment(), **(environment or {})),
+                          timeout=TIMEOUT)
 
 
 def launch(launcher, *args):

@@ -1,5 +1,11 @@
-"""A small reader of PE images: headers, imported DLL names and the resource tree."""
+"""A small reader of PE images: headers, sections, imported DLL names and the resource tree.
+
+    pe_image.py version FILE    prints the file version of FILE's version resource (1.0.0.7)
+"""
 import struct
+import sys
+
+RT_VERSION = 16
 
 
 class PeImage:
@@ -12,11 +18,16 @@ class PeImage:
         if self.data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("no PE signature")
         coff = pe + 4
-        (self.machine, sections, _, _, _, optional_size,
+        (self.machine, sections, self.time_stamp, _, _, optional_size,
          self.characteristics) = struct.unpack_from("<HHIIIHH", self.data, coff)
         optional = coff + 20
         self.magic = struct.unpack_from("<H", self.data, optional)[0]
-        self.subsystem = struct.unpack_from("<H", self.data, optional + 68)[0]
+        self.entry_point = struct.unpack_from("<I", self.data, optional + 16)[0]
+        self.image_base = (struct.unpack_from("<Q", self.data, optional + 24)[0]
+                           if self.magic == 0x20B else
+                           struct.unpack_from("<I", self.data, optional + 28)[0])
+        self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", self.data,
+                                                                      optional + 68)
         directories = optional + (96 if self.magic == 0x10B else 112)
         self.directories = [struct.unpack_from("<II", self.data, directories + 8 * i)
                             for i in range(16)]
@@ -24,7 +35,26 @@ class PeImage:
         self.sections = []
         for i in range(sections):
             name, vsize, vaddr, rsize, raw = struct.unpack_from("<8sIIII", self.data, table + 40 * i)
-            self.sections.append((name.rstrip(b"\0"), vaddr, max(vsize, rsize), raw))
+            self.sections.append((self._section_name(name), vaddr,
+                                  max(vsize, rsize), raw))
+
+    def _section_name(self, raw_name):
+        """A long name ("/123") is an offset into the string table after the symbols."""
+        name = raw_name.rstrip(b"\0")
+        if not name.startswith(b"/"):
+            return name
+        coff = struct.unpack_from("<I", self.data, 0x3C)[0] + 4
+        symbols, count = struct.unpack_from("<II", self.data, coff + 8)
+        strings = symbols + 18 * count
+        start = strings + int(name[1:])
+        return self.data[start:self.data.index(b"\0", start)]
+
+    def section(self, name):
+        """The bytes of the section of that name, or None."""
+        for section_name, _, size, raw in self.sections:
+            if section_name == name:
+                return self.data[raw:raw + size]
+        return None
 
     def offset(self, rva):
         for _, vaddr, size, raw in self.sections:
@@ -74,3 +104,23 @@ class PeImage:
                     start = self.offset(data_rva)
                     found[(type_id, res_id)] = self.data[start:start + size]
         return found
+
+    def file_version(self):
+        """"major.minor.build.revision" of the version resource's fixed file information."""
+        version = self.resources().get((RT_VERSION, 1))
+        if version is None:
+            raise ValueError("no version resource 1")
+        at = version.find(struct.pack("<I", 0xFEEF04BD))
+        if at < 0:
+            raise ValueError("no fixed file information in the version resource")
+        most, least = struct.unpack_from("<II", version, at + 8)
+        return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] != "version":
+        sys.exit("usage: pe_image.py version FILE")
+    try:
+        print(PeImage(sys.argv[2]).file_version())
+    except (OSError, ValueError) as error:
+        sys.exit("pe_image.py: cannot read the version of \"%s\": %s" % (sys.argv[2], error))
