@@ -12,6 +12,7 @@ packages=(
   xvfb x11-utils imagemagick fonts-nanum locales
   p7zip-full libarchive-tools
   zlib1g-dev libz-mingw-w64-dev libdeflate-dev valgrind time
+  git osslsigncode openssl
 )
 
 need=()

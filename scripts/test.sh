@@ -7,6 +7,9 @@
 #   native-asan  the Linux port under AddressSanitizer and UndefinedBehaviorSanitizer
 #   native-tsan  the threaded tests (parallel entries, the dialogs' background collection) under
 #                ThreadSanitizer
+#   release      after every preset is built, while their tests run: scripts/check-release.sh
+#                (two clones of the commit released and compared byte for byte, the released
+#                program's hardening, a signed release verified)
 # The presets build one after the other. Their tests run in the background, one preset's at a time
 # and in the same order, each as soon as its build is done and the tests before have ended; ctest's
 # output goes to build/ctest-PRESET.log and is shown after the builds. Every preset runs even when
@@ -142,17 +145,32 @@ for preset in "${presets[@]}"; do
         build_preset "$preset" yes
     fi
 done
+# The release command, checked while the tests run: two clones of the commit give the same bytes,
+# and a signed release verifies.
+echo "=== release: two clones of the commit released and compared (build/check-release.log)"
+started=$(date +%s)
+if bash scripts/check-release.sh >build/check-release.log 2>&1; then
+    release_summary="release: the same bytes from two clones; hardened; a signed release verifies ($(seconds_since "$started") s)"
+    total_passed=$((total_passed + 1))
+else
+    release_summary="release: FAILED: scripts/check-release.sh, see build/check-release.log ($(seconds_since "$started") s)"
+    failed_presets+=(release)
+    total_failed=$((total_failed + 1))
+fi
 echo "=== every preset built; waiting for the tests"
 wait "$queue"
 for preset in "${presets[@]}"; do
     [ "$(cat "build/ctest-$preset.built" 2>/dev/null)" = test ] && report_tests "$preset"
 done
+echo "=== release"
+cat build/check-release.log
 
 echo
 echo "=== Summary ($(seconds_since "$run_started") s; tests ran while later presets built)"
 for preset in "${presets[@]}"; do
     printf '%s\n' "${summary_of[$preset]%$'\n'}"
 done
+echo "$release_summary"
 if [ ${#failed_presets[@]} -gt 0 ]; then
     echo "Failed presets: ${failed_presets[*]}"
 fi
