@@ -82,6 +82,7 @@ mkdir dist
 build/release-tools/tools/kzip --time "$SOURCE_DATE_EPOCH" "dist/$name.zip" \
     "$stage/kestro.exe" "$stage/README.txt" || fail "cannot write dist/$name.zip"
 cp "$debug_file" "dist/$name.debug"
+chmod 0644 "dist/$name.debug"
 (cd dist && sha256sum "$name.zip" "$name.debug" >SHA256SUMS) || fail "cannot write dist/SHA256SUMS"
 
 echo "release: wrote dist/$name.zip ($state kestro.exe, README.txt), dist/$name.debug and dist/SHA256SUMS"
