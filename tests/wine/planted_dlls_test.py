@@ -46,10 +46,19 @@ class PlantedDlls(unittest.TestCase):
         shutil.copy(self.kestro, self.program)
 
     def run_traced(self, program, *arguments):
-        """Runs a program from the folder under Wine's load trace; returns (exit code, trace)."""
-        done = wine_support.run(program, *arguments, cwd=self.folder,
-                                environment={"KESTRO_WINEDEBUG": "+loaddll"})
-        return done.returncode, done.stderr.decode("utf-8", "replace")
+        """Runs a program from the folder under Wine's load trace; returns (exit code, trace).
+        On a busy machine Wine's loader now and then dies before it has loaded the program at
+        all; such a run, whose trace never names the program, is run once more."""
+        for attempt in (1, 2):
+            done = wine_support.run(program, *arguments, cwd=self.folder,
+                                    environment={"KESTRO_WINEDEBUG": "+loaddll"})
+            trace = done.stderr.decode("utf-8", "replace")
+            name = os.path.basename(program).lower()
+            if any(path.lower().endswith("\\" + name) for path, _ in loaded_modules(trace)):
+                break
+            print(f"Wine ended {name} before loading it (exit {done.returncode}); "
+                  f"attempt {attempt} of 2")
+        return done.returncode, trace
 
     def collect(self):
         """A console run from the folder on itself: an empty basedir is the current folder, and
