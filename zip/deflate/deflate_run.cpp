@@ -38,22 +38,78 @@ std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
     return len < w.lookahead ? len : w.lookahead;
 }
 
+// The lazy loop's place in the input, kept in locals rather than in the state: the tally's byte
+// stores may alias anything, so a value kept in the state would be reloaded after every one.
+struct Cursor {
+    std::uint32_t pos;
+    std::uint32_t lookahead;
+    std::uint32_t hash; // of the bytes at pos - 1 and pos (the first two of pos + 1's three)
+};
+
+// Inserts `pos` into the chains as insert_indexed would, with the cursor's hash; returns the
+// previous position with the same hash.
+template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
+    at.hash = ((at.hash << 5) ^ w.window[at.pos + 2]) & kHashMask;
+    if constexpr (kIndexed) {
+        return insert_lazy(w, at.pos, at.hash, at.lookahead >= kLongMatch);
+    } else {
+        const std::uint32_t candidate = w.chain_head[at.hash];
+        link_position(w.chain_link, at.pos, candidate);
+        w.chain_head[at.hash] = static_cast<std::uint16_t>(at.pos);
+        return candidate;
+    }
+}
+
+// Inserts the positions `first` to `last` in order, as insert_at would one by one; returns the
+// candidate of the last one, or `candidate` when the range is empty. `last_indexed` + kLongMatch
+// is the end of the input read so far.
+template <bool kIndexed>
+std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t first,
+                         std::uint32_t last, std::uint32_t last_indexed, std::uint32_t candidate) {
+    const std::uint8_t* const window = w.window;
+    std::uint32_t h = hash;
+    for (std::uint32_t p = first; p <= last; ++p) {
+        h = ((h << 5) ^ window[p + 2]) & kHashMask;
+        if constexpr (kIndexed) {
+            candidate = insert_lazy(w, p, h, p <= last_indexed);
+        } else {
+            candidate = w.chain_head[h];
+            link_position(w.chain_link, p, candidate);
+            w.chain_head[h] = static_cast<std::uint16_t>(p);
+        }
+    }
+    hash = h;
+    return candidate;
+}
+
+// Ends the block at `pos`; the tally takes its counters from the state again.
+void end_block_at(CompressorState* state, std::uint32_t pos, SymbolTally& tally) {
+    state->win.pos = pos;
+    end_block(state);
+    tally.reload();
+}
+
+// The block-end rule, weighing the input the block covers up to `pos`.
+bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
+    state->win.pos = pos;
+    return ct_block_should_end(state) != 0;
+}
+
 // Takes positions of the lazy loop in bulk while the loop would only insert them and tally their
 // literals: the position before is a literal still to be tallied, and the search from this one
 // finds no three bytes in common with any candidate it reaches (as in random data or much of a
 // binary). Returns at the first position whose search finds a match, not yet inserted, or once
 // the lookahead is down to kMinLookahead, where the loop reads more input. For entries that keep
 // the second index.
-void take_literals(CompressorState* state) {
+Cursor take_literals(CompressorState* state, Cursor at, SymbolTally& literals) {
     MatchWindow& w = state->win;
-    if (w.lookahead <= kMinLookahead) {
-        return;
+    if (at.lookahead <= kMinLookahead) {
+        return at;
     }
     const std::uint8_t* const window = w.window;
-    // Kept in registers: the tally's byte stores would otherwise make the compiler reload them.
-    std::uint32_t pos = w.pos;
-    std::uint32_t lookahead = w.lookahead;
-    std::uint32_t hash = w.hash;
+    std::uint32_t pos = at.pos;
+    std::uint32_t lookahead = at.lookahead;
+    std::uint32_t hash = at.hash;
     // Without matches the loop mostly waits for the first candidate's bytes and link, read at
     // random places of tables larger than the first-level cache. Their addresses are known a
     // few positions early (the head of a later position rarely changes before it is reached, and
@@ -63,7 +119,6 @@ void take_literals(CompressorState* state) {
     for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
         ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
     }
-    LiteralTally literals(state->tally);
     while (lookahead > kMinLookahead) {
         ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
         const std::uint32_t ahead_candidate = w.chain_head[ahead_hash];
@@ -75,91 +130,124 @@ void take_literals(CompressorState* state) {
         }
         hash = next_hash;
         insert_lazy(w, pos, hash, true);
-        if (literals.add(window[pos - 1])) {
-            // The rule weighs the input the block covers, up to this position.
-            w.pos = pos;
-            if (ct_block_should_end(state)) {
-                end_block(state);
-                literals.reload();
-            }
+        if (literals.add_literal(window[pos - 1]) && block_should_end_at(state, pos)) {
+            end_block_at(state, pos, literals);
         }
         ++pos;
         --lookahead;
     }
-    literals.write_back();
-    w.pos = pos;
-    w.lookahead = lookahead;
-    w.hash = hash;
+    return {pos, lookahead, hash};
 }
 
-std::uint32_t deflate_lazy(CompressorState* state) {
+// Lazy evaluation: a match found at one position is taken only if the search from the next one
+// finds no longer match. One loop for each kind of entry, so that the choice between the
+// four-hop chain and the second index is made once, not at every position.
+template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
     MatchWindow& w = state->win;
+    const std::uint8_t* const window = w.window;
+    const std::uint32_t lazy_limit = w.lazy_limit;
+    Cursor at{w.pos, w.lookahead, w.hash};
+    std::uint32_t match_pos = w.match_pos;
+    std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
     std::uint32_t candidate = 0;
     std::uint32_t match_len = kMinMatch - 1;
+    std::uint32_t prev_len = kMinMatch - 1;
     std::uint32_t prev_match = 0;
     bool literal_pending = false;
     // Literals tallied since the last match. The stretch's setup costs more than it saves on
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
+    SymbolTally tally(state);
 
-    while (w.lookahead != 0) {
-        if (w.indexed && literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
-            take_literals(state);
+    while (at.lookahead != 0) {
+        if constexpr (kIndexed) {
+            if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
+                at = take_literals(state, at, tally);
+            }
         }
-        if (w.lookahead >= kMinMatch) {
-            candidate = insert_indexed(w, w.pos);
+        if (at.lookahead >= kMinMatch) {
+            candidate = insert_at<kIndexed>(w, at);
         }
-        w.prev_len = match_len;
-        prev_match = w.match_pos;
+        prev_len = match_len;
+        prev_match = match_pos;
         match_len = kMinMatch - 1;
 
-        if (candidate != 0 && w.prev_len < w.lazy_limit && w.pos - candidate <= kMaxDistance) {
-            match_len = search(state, candidate);
+        if (candidate != 0 && prev_len < lazy_limit && at.pos - candidate <= kMaxDistance) {
+            // The result never counts bytes past the input, so stale window contents cannot
+            // change it.
+            accept_len = std::min(accept_len, at.lookahead);
+            if constexpr (kIndexed) {
+                w.pos = at.pos;
+                w.lookahead = at.lookahead;
+                w.prev_len = prev_len;
+                w.match_pos = match_pos;
+                w.accept_len = static_cast<std::int32_t>(accept_len);
+                match_len = find_match(state, candidate);
+                match_pos = w.match_pos;
+            } else {
+                match_len =
+                    find_match_four_hops(state, at.pos, candidate,
+                                         search_limits(w, at.pos, prev_len, accept_len), match_pos);
+            }
+            match_len = std::min(match_len, at.lookahead);
             // A three-byte match far back costs about as much as three literals.
-            if (match_len == kMinMatch && w.pos - w.match_pos > kFarThreeByteDistance) {
+            if (match_len == kMinMatch && at.pos - match_pos > kFarThreeByteDistance) {
                 match_len = kMinMatch - 1;
             }
         }
 
-        if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
-            const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
-            const std::uint32_t input_end = w.pos + w.lookahead;
+        if (prev_len >= kMinMatch && match_len <= prev_len) {
+            const std::uint32_t last_insertable = at.pos + at.lookahead - kMinMatch;
+            const std::uint32_t input_end = at.pos + at.lookahead;
             const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
-            const int flush =
-                ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
-            w.lookahead -= w.prev_len - 1;
+            const bool flush = tally.add_match(at.pos - 1 - prev_match, prev_len - kMinMatch) &&
+                               block_should_end_at(state, at.pos);
+            at.lookahead -= prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
-            const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
-            candidate = insert_range_indexed(w, w.pos + 1, last, last_indexed, candidate);
-            w.pos += w.prev_len - 1;
+            const std::uint32_t last = std::min(at.pos + prev_len - 2, last_insertable);
+            candidate = insert_run<kIndexed>(w, at.hash, at.pos + 1, last, last_indexed, candidate);
+            at.pos += prev_len - 1;
             literal_pending = false;
             literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
-                end_block(state);
+                end_block_at(state, at.pos, tally);
             }
         } else if (literal_pending) {
-            if (ct_tally_inline(state, 0, w.window[w.pos - 1])) {
-                end_block(state);
+            if (tally.add_literal(window[at.pos - 1]) && block_should_end_at(state, at.pos)) {
+                end_block_at(state, at.pos, tally);
             }
             ++literal_run;
-            ++w.pos;
-            --w.lookahead;
+            ++at.pos;
+            --at.lookahead;
         } else {
             literal_pending = true;
-            ++w.pos;
-            --w.lookahead;
+            ++at.pos;
+            --at.lookahead;
         }
 
-        if (w.lookahead < kMinLookahead) {
+        if (at.lookahead < kMinLookahead) {
+            w.pos = at.pos;
+            w.lookahead = at.lookahead;
+            w.match_pos = match_pos;
             feed_window(state);
+            at.pos = w.pos;
+            at.lookahead = w.lookahead;
+            match_pos = w.match_pos;
         }
     }
     if (literal_pending) {
-        ct_tally_inline(state, 0, w.window[w.pos - 1]);
+        tally.add_literal(window[at.pos - 1]);
     }
+    tally.write_back();
+    w.pos = at.pos;
+    w.lookahead = at.lookahead;
+    w.hash = at.hash;
+    w.match_pos = match_pos;
+    w.prev_len = prev_len;
+    w.accept_len = static_cast<std::int32_t>(accept_len);
     return end_last_block(state);
 }
 
@@ -213,7 +301,10 @@ std::uint32_t deflate_run(CompressorState* state) {
         state->error = Error::bad_level;
         return 0;
     }
-    return state->level < kFirstLazyLevel ? deflate_greedy(state) : deflate_lazy(state);
+    if (state->level < kFirstLazyLevel) {
+        return deflate_greedy(state);
+    }
+    return state->win.indexed ? deflate_lazy<true>(state) : deflate_lazy<false>(state);
 }
 
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {

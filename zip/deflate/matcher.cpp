@@ -22,48 +22,6 @@ constexpr LevelRow kLevels[10] = {
     {32, 128, 258, 1024}, {32, 258, 258, 4096},
 };
 
-std::uint16_t load16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint64_t load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Number of equal leading bytes of two little-endian words that differ. A 32-bit build has no
-// 64-bit count of trailing zeros and would call a library routine for one, so there the word is
-// counted in halves.
-std::uint32_t equal_leading_bytes(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t diff = a ^ b;
-    if constexpr (sizeof(void*) >= sizeof diff) {
-        return static_cast<std::uint32_t>(__builtin_ctzll(diff)) >> 3;
-    }
-    const auto low = static_cast<std::uint32_t>(diff);
-    const auto high = static_cast<std::uint32_t>(diff >> 32);
-    const int zeros = low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(high);
-    return static_cast<std::uint32_t>(zeros) >> 3;
-}
-
-// Length of the run that starts three bytes into both strings; the first three bytes are known
-// to be equal. Compares eight bytes per step; the result is capped at the longest match.
-std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) {
-    std::uint32_t len = 3;
-    while (len < kMaxMatch) {
-        const std::uint64_t a = load64(scan + len);
-        const std::uint64_t b = load64(match + len);
-        if (a != b) {
-            len += equal_leading_bytes(a, b);
-            break;
-        }
-        len += 8;
-    }
-    return std::min(len, kMaxMatch);
-}
-
 // h - 32,768, or 0 for a position in the lower half; written with a sign mask so the loops over
 // the 65,536 chain entries vectorise.
 std::uint16_t slid(std::uint16_t position) {
@@ -223,66 +181,6 @@ void feed_window(CompressorState* state) {
 
 namespace {
 
-// The search over the four-hop chain, for the greedy levels and the entries without the second
-// index. Every link points to an earlier position than its own (a position is linked to the
-// head that was there before it), so the walk only descends and one compare with the limit ends
-// it. The quick rejection compares the two bytes that end the best match so far and the first
-// two bytes as one 16-bit word each; a candidate can only win if it matches both.
-std::uint32_t search_four_hops(MatchWindow& w, std::uint32_t candidate, std::uint32_t chain,
-                               std::uint32_t limit) {
-    std::uint32_t best = w.prev_len;
-    const std::uint8_t* const window = w.window;
-    const std::uint8_t* const scan = window + w.pos;
-    const std::uint16_t scan_start = load16(scan);
-    std::uint16_t scan_end = load16(scan + best - 1);
-    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
-    // Tests one candidate; true when its match is long enough to end the search.
-    auto accepts = [&](std::uint32_t c) {
-        if (load16(match_end + c) != scan_end || load16(window + c) != scan_start) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan, window + c);
-        if (len <= best) {
-            return false;
-        }
-        w.match_pos = c;
-        best = len;
-        if (len >= accept_len) {
-            return true;
-        }
-        scan_end = load16(scan + best - 1);
-        match_end = window + best - 1;
-        return false;
-    };
-    // Takes the next hop: false when the chain or its budget ends before it.
-    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
-    std::uint32_t c = candidate;
-    if (accepts(c)) {
-        return best;
-    }
-    for (;;) {
-        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
-        const std::uint32_t hop1 = hops.near & 0xFFFF;
-        if (!next(hop1) || accepts(hop1)) {
-            break;
-        }
-        const std::uint32_t hop2 = hops.near >> 16;
-        if (!next(hop2) || accepts(hop2)) {
-            break;
-        }
-        const std::uint32_t hop3 = hops.far & 0xFFFF;
-        if (!next(hop3) || accepts(hop3)) {
-            break;
-        }
-        c = hops.far >> 16;
-        if (!next(c) || accepts(c)) {
-            break;
-        }
-    }
-    return best;
-}
-
 // One search of an entry that keeps the second index: down its one-hop chain until the best
 // match is four bytes long, then through the second index. As in search_four_hops, a candidate
 // can only win with a match longer than the best so far, of equal matches the nearest wins, and
@@ -293,8 +191,8 @@ public:
 
     ChainWalk(const MatchWindow& w, std::uint32_t pos, std::uint32_t chain, std::uint32_t limit,
               std::uint32_t leave_len)
-        : window_(w.window), scan_(w.window + pos), scan_start_(load16(scan_)),
-          scan_end_(load16(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
+        : window_(w.window), scan_(w.window + pos), scan_start_(load16_at(scan_)),
+          scan_end_(load16_at(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
           best_(w.prev_len), match_pos_(w.match_pos),
           accept_len_(static_cast<std::uint32_t>(w.accept_len)), leave_len_(leave_len),
           limit_(limit), chain_(chain) {}
@@ -357,7 +255,7 @@ private:
     // Tests one candidate; true when the walk is to stop: its match is long enough to end the
     // search, or to leave this walk.
     bool accepts(std::uint32_t c) {
-        if (load16(match_end_ + c) != scan_end_ || load16(window_ + c) != scan_start_) {
+        if (load16_at(match_end_ + c) != scan_end_ || load16_at(window_ + c) != scan_start_) {
             return false;
         }
         const std::uint32_t len = match_length(scan_, window_ + c);
@@ -369,7 +267,7 @@ private:
         if (len >= accept_len_) {
             return true;
         }
-        scan_end_ = load16(scan_ + best_ - 1);
+        scan_end_ = load16_at(scan_ + best_ - 1);
         match_end_ = window_ + best_ - 1;
         return len >= leave_len_;
     }
@@ -383,7 +281,7 @@ private:
     // that may win needs its place checked, but a walk past the budget would go on to the limit
     // for nothing, so every so often a candidate is checked anyway.
     bool ends_long_walk(const MatchWindow& w, std::uint32_t c, std::uint32_t scan4) {
-        if (load16(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
+        if (load16_at(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
             return beyond_budget(w, c) || accepts(c);
         }
         if (--until_check_ != 0) {
@@ -420,11 +318,11 @@ private:
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     MatchWindow& w = state->win;
     const std::uint32_t pos = w.pos;
-    std::uint32_t chain = w.chain_limit;
-    if (w.prev_len >= w.chain_cut_len) {
-        chain >>= 2;
+    const SearchLimits limits =
+        search_limits(w, pos, w.prev_len, static_cast<std::uint32_t>(w.accept_len));
+    if (!w.indexed) {
+        return find_match_four_hops(state, pos, candidate, limits, w.match_pos);
     }
-    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
     if (pos > kWindowSize - kMinLookahead) {
         // A search from here could read past the window; give up on it instead.
         state->error = Error::insufficient_lookahead;
@@ -434,19 +332,16 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         state->error = Error::link_to_future;
         return w.prev_len;
     }
-    if (!w.indexed) {
-        return search_four_hops(w, candidate, chain, limit);
-    }
     // An entry that keeps the second index inserts every position (so every candidate that
     // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
     // position before this one was indexed.
     const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
-    ChainWalk walk(w, pos, chain, limit, leave_len);
+    ChainWalk walk(w, pos, limits.chain, limits.limit, leave_len);
     // The first candidate is tested even when the best match is long enough to leave at once: it
     // may lie right at the limit, where the second index would not reach it.
     walk.walk_lazy(w, candidate);
     if (walk.best() >= leave_len && !walk.accepted()) {
-        walk.walk_long(w, pos, candidate, chain);
+        walk.walk_long(w, pos, candidate, limits.chain);
     }
     w.match_pos = walk.match_pos();
     return walk.best();

@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the matcher shared by the two match loops.
+#include <cstdint>
 #include <cstring>
 
 #include "zip/deflate/deflate_internal.h"
@@ -129,6 +130,138 @@ inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, s
     }
     w.hash = hash;
     return candidate;
+}
+
+// Equal leading bytes of two strings, a machine word at a time: 8 bytes on 64-bit targets, 4 on
+// 32-bit ones, which have neither 64-bit registers nor a 64-bit count of trailing zeros.
+using MatchWord = std::uintptr_t;
+
+inline MatchWord load_word(const std::uint8_t* p) {
+    MatchWord v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Number of equal leading bytes of two little-endian words that differ.
+inline std::uint32_t equal_leading_bytes(MatchWord a, MatchWord b) {
+    if constexpr (sizeof(MatchWord) == 8) {
+        return static_cast<std::uint32_t>(__builtin_ctzll(a ^ b)) >> 3;
+    } else {
+        return static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned>(a ^ b))) >> 3;
+    }
+}
+
+// Length of the run that starts three bytes into both strings; the first three bytes are known
+// to be equal. The result is capped at the longest match. The compares read up to a word less one
+// past the last byte a match can use (the window has room for that).
+inline std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) {
+    std::uint32_t len = 3;
+    while (len < kMaxMatch) {
+        const MatchWord a = load_word(scan + len);
+        const MatchWord b = load_word(match + len);
+        if (a != b) {
+            len += equal_leading_bytes(a, b);
+            break;
+        }
+        len += sizeof(MatchWord);
+    }
+    return len < kMaxMatch ? len : kMaxMatch;
+}
+
+// The limits of one search.
+struct SearchLimits {
+    std::uint32_t best;       // the length to beat: a candidate wins only with a longer match
+    std::uint32_t accept_len; // a match this long ends the search
+    std::uint32_t chain;      // candidates the walk may test, the first included
+    std::uint32_t limit;      // positions at or below it are out of reach
+};
+
+// The search over the four-hop chain, for the greedy levels and the entries without the second
+// index. Every link points to an earlier position than its own (a position is linked to the
+// head that was there before it), so the walk only descends and one compare with the limit ends
+// it. The quick rejection compares the two bytes that end the best match so far and the first
+// two bytes as one 16-bit word each; a candidate can only win if it matches both. Returns the
+// best length, and sets `match_pos` where that match starts when it beats `limits.best`.
+inline std::uint32_t search_four_hops(const std::uint8_t* window,
+                                      const std::uint16_t (*links)[kChainHops], std::uint32_t pos,
+                                      std::uint32_t candidate, SearchLimits limits,
+                                      std::uint32_t& match_pos) {
+    std::uint32_t best = limits.best;
+    std::uint32_t chain = limits.chain;
+    const std::uint32_t limit = limits.limit;
+    const std::uint8_t* const scan = window + pos;
+    const std::uint16_t scan_start = load16_at(scan);
+    std::uint16_t scan_end = load16_at(scan + best - 1);
+    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
+    // Tests one candidate; true when its match is long enough to end the search.
+    auto accepts = [&](std::uint32_t c) {
+        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
+            return false;
+        }
+        const std::uint32_t len = match_length(scan, window + c);
+        if (len <= best) {
+            return false;
+        }
+        match_pos = c;
+        best = len;
+        if (len >= limits.accept_len) {
+            return true;
+        }
+        scan_end = load16_at(scan + best - 1);
+        match_end = window + best - 1;
+        return false;
+    };
+    // Takes the next hop: false when the chain or its budget ends before it.
+    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
+    std::uint32_t c = candidate;
+    if (accepts(c)) {
+        return best;
+    }
+    for (;;) {
+        const ChainHops hops = load_hops(links[c & kLinkMask]);
+        const std::uint32_t hop1 = hops.near & 0xFFFF;
+        if (!next(hop1) || accepts(hop1)) {
+            break;
+        }
+        const std::uint32_t hop2 = hops.near >> 16;
+        if (!next(hop2) || accepts(hop2)) {
+            break;
+        }
+        const std::uint32_t hop3 = hops.far & 0xFFFF;
+        if (!next(hop3) || accepts(hop3)) {
+            break;
+        }
+        c = hops.far >> 16;
+        if (!next(c) || accepts(c)) {
+            break;
+        }
+    }
+    return best;
+}
+
+// The limits of a search from `pos` by the level's row, `best` being the previous match's length.
+inline SearchLimits search_limits(const MatchWindow& w, std::uint32_t pos, std::uint32_t best,
+                                  std::uint32_t accept_len) {
+    const std::uint32_t chain = best >= w.chain_cut_len ? w.chain_limit >> 2 : w.chain_limit;
+    return {best, accept_len, chain, pos > kMaxDistance ? pos - kMaxDistance : 0};
+}
+
+// find_match for an entry without the second index, its values passed in rather than read from
+// the state.
+inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t pos,
+                                          std::uint32_t candidate, const SearchLimits& limits,
+                                          std::uint32_t& match_pos) {
+    if (pos > kWindowSize - kMinLookahead) {
+        // A search from here could read past the window; give up on it instead.
+        state->error = Error::insufficient_lookahead;
+        return limits.best;
+    }
+    if (candidate >= pos) {
+        state->error = Error::link_to_future;
+        return limits.best;
+    }
+    return search_four_hops(state->win.window, state->win.chain_link, pos, candidate, limits,
+                            match_pos);
 }
 
 // All ones when `condition` holds, else 0.

@@ -59,23 +59,67 @@ inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
     return ct_block_should_end(state);
 }
 
-// ct_tally_inline for a stretch of literals, with the tally's counters held in registers: kept
-// in the state, every literal would wait on the store of the previous one's counts. Records the
-// same symbols and kind bits; the state's counters are current after write_back().
-class LiteralTally {
+// ct_tally_inline for the match loops, with the tally's counters held in registers: kept in the
+// state, every symbol would wait on the store of the previous one's counts, and each byte stored
+// would make the compiler reload the loop's own variables. Records the same symbols and kind bits;
+// the state's counters are current after write_back().
+class SymbolTally {
 public:
-    explicit LiteralTally(BlockTally& tally) : tally_(tally) { reload(); }
+    explicit SymbolTally(CompressorState* state) : state_(state), tally_(state->tally) { reload(); }
 
     // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the
     // buffer is full), with the counters already written back for it.
-    bool add(std::uint32_t literal) {
-        tally_.sym_buf[sym_count_++] = static_cast<std::uint8_t>(literal);
+    bool add_literal(std::uint32_t literal) {
+        tally_.sym_buf[sym_count_] = static_cast<std::uint8_t>(literal);
         tally_.lit_tree[literal].freq_code++;
-        kind_mask_ = static_cast<std::uint8_t>(kind_mask_ << 1);
+        return next_symbol();
+    }
+
+    // Records a match of `distance` (1 to kMaxDistance) and `length` - kMinMatch; true as for
+    // add_literal.
+    bool add_match(std::uint32_t distance, std::uint32_t length_value) {
+        const std::uint32_t d = (distance - 1) & 0xFFFF;
+        const std::uint32_t value = length_value & 0xFFFF;
+        int code = kDistanceCodes;
+        if (d < 256) {
+            code = kDistanceCodeTable.code_of[d];
+        } else if (d < kHalfWindow) {
+            code = kDistanceCodeTable.code_of[256 + (d >> 7)];
+        }
+        if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
+            ct_record_bad_match(state_);
+        }
+        tally_.sym_buf[sym_count_] = static_cast<std::uint8_t>(value);
+        tally_.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
+        if (code < kDistanceCodes) {
+            tally_.dist_tree[code].freq_code++;
+        }
+        tally_.dist_buf[dist_count_++] = static_cast<std::uint16_t>(d);
+        kind_byte_ |= 1u << (sym_count_ & 7);
+        return next_symbol();
+    }
+
+    void write_back() {
+        tally_.sym_count = sym_count_;
+        tally_.dist_count = dist_count_;
+        tally_.kind_count = sym_count_ >> 3;
+        tally_.kind_byte = static_cast<std::uint8_t>(kind_byte_);
+        tally_.kind_mask = static_cast<std::uint8_t>(1u << (sym_count_ & 7));
+    }
+
+    // Takes the counters from the state again, after a block ended.
+    void reload() {
+        sym_count_ = tally_.sym_count;
+        dist_count_ = tally_.dist_count;
+        kind_byte_ = tally_.kind_byte;
+    }
+
+private:
+    bool next_symbol() {
+        ++sym_count_;
         if ((sym_count_ & 7) == 0) {
-            tally_.kind_bits[kind_count_++] = kind_byte_;
+            tally_.kind_bits[(sym_count_ >> 3) - 1] = static_cast<std::uint8_t>(kind_byte_);
             kind_byte_ = 0;
-            kind_mask_ = 1;
         }
         if ((sym_count_ & 0xFFF) != 0 && sym_count_ < kMaxBlockSymbols) {
             return false;
@@ -84,27 +128,11 @@ public:
         return true;
     }
 
-    void write_back() {
-        tally_.sym_count = sym_count_;
-        tally_.kind_count = kind_count_;
-        tally_.kind_byte = kind_byte_;
-        tally_.kind_mask = kind_mask_;
-    }
-
-    // Takes the counters from the state again, after a block ended.
-    void reload() {
-        sym_count_ = tally_.sym_count;
-        kind_count_ = tally_.kind_count;
-        kind_byte_ = tally_.kind_byte;
-        kind_mask_ = tally_.kind_mask;
-    }
-
-private:
+    CompressorState* state_;
     BlockTally& tally_;
     std::uint32_t sym_count_ = 0;
-    std::uint32_t kind_count_ = 0;
-    std::uint8_t kind_byte_ = 0;
-    std::uint8_t kind_mask_ = 0;
+    std::uint32_t dist_count_ = 0;
+    std::uint32_t kind_byte_ = 0;
 };
 
 } // namespace zip::deflate
