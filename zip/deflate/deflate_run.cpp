@@ -1,5 +1,7 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/trees_internal.h"
@@ -25,6 +27,17 @@ void end_block(CompressorState* state) {
 std::uint32_t end_last_block(CompressorState* state) {
     const MatchWindow& w = state->win;
     return ct_end_block(state, block_start(w), block_length(w), true);
+}
+
+// Reads more input when the lookahead is short. A candidate the loop holds across it moves with
+// the tables when the entry moves to the window's start; a slide leaves it as it is.
+std::uint32_t feed_window_holding(CompressorState* state, std::uint32_t candidate) {
+    const std::uint32_t origin = state->win.origin;
+    feed_window(state);
+    if (state->win.origin == origin) {
+        return candidate;
+    }
+    return candidate > origin ? candidate - origin : 0;
 }
 
 // Searches from `candidate` when it is close enough; the result never counts bytes past the
@@ -173,7 +186,7 @@ template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
         prev_match = match_pos;
         match_len = kMinMatch - 1;
 
-        if (candidate != 0 && prev_len < lazy_limit && at.pos - candidate <= kMaxDistance) {
+        if (candidate > w.origin && prev_len < lazy_limit && at.pos - candidate <= kMaxDistance) {
             // The result never counts bytes past the input, so stale window contents cannot
             // change it.
             accept_len = std::min(accept_len, at.lookahead);
@@ -232,7 +245,7 @@ template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
             w.pos = at.pos;
             w.lookahead = at.lookahead;
             w.match_pos = match_pos;
-            feed_window(state);
+            candidate = feed_window_holding(state, candidate);
             at.pos = w.pos;
             at.lookahead = w.lookahead;
             match_pos = w.match_pos;
@@ -261,7 +274,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
         if (w.lookahead >= kMinMatch) {
             candidate = insert_position(w, w.pos);
         }
-        if (candidate != 0 && w.pos - candidate <= kMaxDistance) {
+        if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
             match_len = search(state, candidate);
         }
 
@@ -288,7 +301,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             end_block(state);
         }
         if (w.lookahead < kMinLookahead) {
-            feed_window(state);
+            candidate = feed_window_holding(state, candidate);
         }
     }
     return end_last_block(state);
@@ -328,13 +341,20 @@ Result compress(CompressorState& state, int level, const Source& source, const S
 }
 
 void StateDeleter::operator()(CompressorState* state) const {
-    delete state;
+    std::free(state);
 }
 
 StatePtr new_state() {
-    StatePtr state(new CompressorState);
-    // The one clearing of the hash heads; from here on every entry leaves them clear.
-    new_window(state->win);
+    // Zeroed memory, as a large allocation comes from the system anyway: the heads start clear
+    // with no pass over them, and the pages that small entries never touch are never touched.
+    void* memory = std::calloc(1, sizeof(CompressorState));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    StatePtr state(static_cast<CompressorState*>(memory));
+    state->win.next_origin = 0;
+    state->win.long_heads_clear = 1;
+    state->win.heads_clear = 1;
     return state;
 }
 

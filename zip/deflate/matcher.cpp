@@ -22,16 +22,36 @@ constexpr LevelRow kLevels[10] = {
     {32, 128, 258, 1024}, {32, 258, 258, 4096},
 };
 
-// h - 32,768, or 0 for a position in the lower half; written with a sign mask so the loops over
-// the 65,536 chain entries vectorise.
-std::uint16_t slid(std::uint16_t position) {
-    return static_cast<std::uint16_t>(position >= kHalfWindow ? position - kHalfWindow : 0);
+// p - by, or 0 for a position at or below `by`, which is then none (a position equal to `by` is
+// none in either form); written with a sign mask so the loops over the chain entries vectorise.
+void move_positions(std::uint16_t* positions, std::uint32_t count, std::uint32_t by) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        positions[i] = static_cast<std::uint16_t>(positions[i] >= by ? positions[i] - by : 0);
+    }
 }
 
-void slide_positions(std::uint16_t* positions, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        positions[i] = slid(positions[i]);
+// Moves the entries kept by position % 32,768 `by` places down, with the positions: the entry of
+// position p becomes that of p - by.
+void move_entries(std::uint16_t* entries, std::uint32_t per_position, std::uint32_t by) {
+    const std::uint32_t turn = (by & kLinkMask) * per_position;
+    std::rotate(entries, entries + turn, entries + kHalfWindow * per_position);
+}
+
+// Moves every position of the tables `by` down. A slide moves them by 32,768, so the entries kept
+// by position % 32,768 stay where they are and only the positions they hold move.
+void move_table_positions(MatchWindow& w, std::uint32_t by) {
+    move_positions(w.chain_head, kHashSize, by);
+    if (!w.indexed) {
+        move_entries(&w.chain_link[0][0], kChainHops, by);
+        move_positions(&w.chain_link[0][0], kHalfWindow * kChainHops, by);
+        return;
     }
+    move_entries(w.chain_prev, 1, by);
+    move_entries(w.chain_rank, 1, by);
+    move_entries(&w.long_link[0][0], kChainHops, by);
+    move_positions(w.chain_prev, kHalfWindow, by);
+    move_positions(&w.long_head[0][0], kLongHashSize * kChainHops, by);
+    move_positions(&w.long_link[0][0], kHalfWindow * kChainHops, by);
 }
 
 void slide_window(CompressorState* state) {
@@ -41,16 +61,33 @@ void slide_window(CompressorState* state) {
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
-    slide_positions(w.chain_head, kHashSize);
-    // An entry serves a position and the one 32,768 above it, so the entries stay where they are
-    // and only the positions they hold move down.
-    if (!w.indexed) {
-        slide_positions(&w.chain_link[0][0], kHalfWindow * kChainHops);
-        return;
+    move_table_positions(w, kHalfWindow);
+}
+
+// Moves an entry that started at a later origin to the window's start, with every position it
+// inserted, as though it had started there: from here on it is matched as such an entry is.
+// Stale positions below the origin become none.
+void move_to_window_start(MatchWindow& w) {
+    const std::uint32_t by = w.origin;
+    std::memmove(w.window, w.window + by, w.pos + w.lookahead - by);
+    if (w.pos == by) {
+        // Nothing inserted yet: every head is stale.
+        std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    } else {
+        move_table_positions(w, by);
     }
-    slide_positions(w.chain_prev, kHalfWindow);
-    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
-    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
+    w.match_pos = w.match_pos >= by ? w.match_pos - by : 0;
+    w.pos -= by;
+    w.block_begin -= static_cast<std::int32_t>(by);
+    w.origin = 0;
+}
+
+// Positions must fit 16 bits, so an entry whose input reaches past the window's first 65,536
+// bytes continues from the window's start.
+void keep_positions_in_range(MatchWindow& w) {
+    if (w.origin != 0 && w.pos + w.lookahead > kWindowSize) {
+        move_to_window_start(w);
+    }
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -66,9 +103,11 @@ bool level_is_valid(int level) {
 void window_init(CompressorState* state, int level) {
     MatchWindow& w = state->win;
     state->level = level;
-    w.pos = 0;
-    w.block_begin = 0;
-    w.match_pos = 0;
+    const std::uint32_t origin = w.next_origin;
+    w.origin = origin;
+    w.pos = origin;
+    w.block_begin = static_cast<std::int32_t>(origin);
+    w.match_pos = origin;
     w.prev_len = kMinMatch - 1;
     w.hash = 0;
     w.slid = 0;
@@ -86,7 +125,7 @@ void window_init(CompressorState* state, int level) {
     w.accept_len = row.accept_len;
     w.chain_limit = row.chain_limit;
 
-    std::uint32_t count = state->read_input(state->source, w.window, kWindowSize);
+    std::uint32_t count = state->read_input(state->source, w.window + origin, kWindowSize);
     if (is_end_of_input(count)) {
         w.lookahead = 0;
         w.input_done = 1;
@@ -94,6 +133,7 @@ void window_init(CompressorState* state, int level) {
     }
     w.lookahead = std::min(count, kWindowSize);
     w.input_done = 0;
+    keep_positions_in_range(w);
     if (w.lookahead < kMinLookahead) {
         feed_window(state);
     }
@@ -104,8 +144,8 @@ void window_init(CompressorState* state, int level) {
         std::memset(w.long_head, 0, sizeof w.long_head);
         w.long_heads_clear = 1;
     }
-    w.hash = w.window[0];
-    w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
+    w.hash = w.window[w.pos];
+    w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
 }
 
 void clear_all_heads(MatchWindow& w) {
@@ -118,45 +158,35 @@ void clear_all_heads(MatchWindow& w) {
 void new_window(MatchWindow& w) {
     std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     w.long_heads_clear = 0;
+    w.next_origin = 0;
     w.heads_clear = 1;
 }
 
 void window_end(CompressorState* state) {
     MatchWindow& w = state->win;
-    // Hashing the positions again costs a few cycles each, one after the other, while clearing
-    // the whole table streams through it: beyond a few thousand positions that is quicker.
-    if (w.slid || w.pos > kRehashedEntryBytes) {
+    // Every position the entry inserted lies below `pos`, so the next entry may start there and
+    // read them all as none. Past kMaxOrigin, after a slide or with the second index (whose heads
+    // the next entry may not share) the tables are cleared instead; that is a small cost per byte
+    // of entries that large.
+    if (w.slid || w.indexed || w.pos > kMaxOrigin) {
         clear_all_heads(w);
+        w.next_origin = 0;
         return;
     }
-    // Without a slide every position inserted is still where it was, with the bytes it was hashed
-    // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
-    // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
-    const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
-    const std::uint32_t end = w.pos;
-    std::uint32_t hash = window[0];
-    hash = ((hash << 5) ^ window[1]) & kHashMask;
-    for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
-        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        head[hash] = 0;
-    }
-    if (w.indexed) {
-        // Likewise the second index, which holds the positions with five bytes of input.
-        for (std::uint32_t p = 0; p + kLongMatch <= end; ++p) {
-            std::memset(w.long_head[long_hash(window + p)], 0, sizeof w.long_head[0]);
-        }
-    }
+    w.next_origin = w.pos;
 }
 
 void feed_window(CompressorState* state) {
     MatchWindow& w = state->win;
     do {
-        std::uint32_t free = kWindowSize - w.lookahead - w.pos;
-        if (w.pos >= kSlidePoint) {
+        if (w.pos - w.origin >= kSlidePoint) {
+            // The slide keeps positions relative to the window's start.
+            if (w.origin != 0) {
+                move_to_window_start(w);
+            }
             slide_window(state);
-            free += kHalfWindow;
         }
+        const std::uint32_t free = kWindowSize - w.lookahead - (w.pos - w.origin);
         if (w.input_done) {
             return;
         }
@@ -175,6 +205,7 @@ void feed_window(CompressorState* state) {
             w.input_done = 1;
         } else {
             w.lookahead += std::min(count, free);
+            keep_positions_in_range(w);
         }
     } while (w.lookahead < kMinLookahead && !w.input_done);
 }
@@ -323,7 +354,7 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     if (!w.indexed) {
         return find_match_four_hops(state, pos, candidate, limits, w.match_pos);
     }
-    if (pos > kWindowSize - kMinLookahead) {
+    if (!search_fits_window(w, pos)) {
         // A search from here could read past the window; give up on it instead.
         state->error = Error::insufficient_lookahead;
         return w.prev_len;

@@ -239,11 +239,22 @@ inline std::uint32_t search_four_hops(const std::uint8_t* window,
     return best;
 }
 
+// Positions at or below this are out of reach of a search from `pos`: too far back, or at or
+// before the entry's origin.
+inline std::uint32_t reach_limit(const MatchWindow& w, std::uint32_t pos) {
+    return pos > w.origin + kMaxDistance ? pos - kMaxDistance : w.origin;
+}
+
 // The limits of a search from `pos` by the level's row, `best` being the previous match's length.
 inline SearchLimits search_limits(const MatchWindow& w, std::uint32_t pos, std::uint32_t best,
                                   std::uint32_t accept_len) {
     const std::uint32_t chain = best >= w.chain_cut_len ? w.chain_limit >> 2 : w.chain_limit;
-    return {best, accept_len, chain, pos > kMaxDistance ? pos - kMaxDistance : 0};
+    return {best, accept_len, chain, reach_limit(w, pos)};
+}
+
+// The search window holds the input after `pos` up to the last byte a match can use.
+inline bool search_fits_window(const MatchWindow& w, std::uint32_t pos) {
+    return pos - w.origin <= kWindowSize - kMinLookahead;
 }
 
 // find_match for an entry without the second index, its values passed in rather than read from
@@ -251,7 +262,7 @@ inline SearchLimits search_limits(const MatchWindow& w, std::uint32_t pos, std::
 inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t pos,
                                           std::uint32_t candidate, const SearchLimits& limits,
                                           std::uint32_t& match_pos) {
-    if (pos > kWindowSize - kMinLookahead) {
+    if (!search_fits_window(state->win, pos)) {
         // A search from here could read past the window; give up on it instead.
         state->error = Error::insufficient_lookahead;
         return limits.best;
@@ -281,11 +292,13 @@ inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint
     const std::uint8_t* const window = w.window;
     // Low three bytes: the targets are little-endian.
     const std::uint32_t scan3 = load32(window + pos) & 0xFFFFFF;
-    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
+    const std::uint32_t limit = reach_limit(w, pos);
     auto same_three = [&](std::uint32_t c) {
         return mask_if((load32(window + c) & 0xFFFFFF) == scan3);
     };
-    const std::uint32_t reach0 = mask_if(candidate != 0) & mask_if(pos - candidate <= kMaxDistance);
+    // The first candidate may lie right at the limit: it is reached, as in find_match.
+    const std::uint32_t reach0 =
+        mask_if(candidate > w.origin) & mask_if(pos - candidate <= kMaxDistance);
     const std::uint32_t c0 = candidate & reach0;
     const std::uint32_t hop1 = w.chain_prev[c0 & kLinkMask];
     const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
