@@ -210,6 +210,67 @@ void feed_window(CompressorState* state) {
     } while (w.lookahead < kMinLookahead && !w.input_done);
 }
 
+// Every link points to an earlier position than its own (a position is linked to the head that
+// was there before it), so the walk only descends and one compare with the limit ends it. The
+// quick rejection compares the two bytes that end the best match so far and the first two bytes
+// as one 16-bit word each; a candidate can only win if it matches both. Kept out of the match
+// loops, so that the walk has the registers to itself.
+std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
+                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
+                               std::uint32_t& match_pos) {
+    std::uint32_t best = limits.best;
+    const std::uint32_t limit = limits.limit;
+    const std::uint8_t* const scan = window + pos;
+    const std::uint16_t scan_start = load16_at(scan);
+    std::uint16_t scan_end = load16_at(scan + best - 1);
+    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
+    std::uint32_t found = match_pos;
+    // Tests one candidate; true when its match is long enough to end the search.
+    auto accepts = [&](std::uint32_t c) {
+        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
+            return false;
+        }
+        const std::uint32_t len = match_length(scan, window + c);
+        if (len <= best) {
+            return false;
+        }
+        found = c;
+        best = len;
+        if (len >= limits.accept_len) {
+            return true;
+        }
+        scan_end = load16_at(scan + best - 1);
+        match_end = window + best - 1;
+        return false;
+    };
+    // Tests a hop of the chain; true when the walk ends there: at the limit, or accepted.
+    auto ends_at = [&](std::uint32_t c) { return c <= limit || accepts(c); };
+    // The budget counts the candidates tested, the first one included. While four or more hops
+    // are left, the hops of a link are taken without counting each.
+    std::uint32_t left = limits.chain - 1;
+    std::uint32_t c = candidate;
+    if (!accepts(c)) {
+        for (; left >= kChainHops; left -= kChainHops) {
+            const ChainHops hops = load_hops(links[c & kLinkMask]);
+            c = hops.far >> 16;
+            if (ends_at(hops.near & 0xFFFF) || ends_at(hops.near >> 16) ||
+                ends_at(hops.far & 0xFFFF) || ends_at(c)) {
+                match_pos = found;
+                return best;
+            }
+        }
+        if (left != 0) {
+            const ChainHops hops = load_hops(links[c & kLinkMask]);
+            const std::uint32_t last[kChainHops - 1] = {hops.near & 0xFFFF, hops.near >> 16,
+                                                        hops.far & 0xFFFF};
+            for (std::uint32_t k = 0; k < left && !ends_at(last[k]); ++k) {
+            }
+        }
+    }
+    match_pos = found;
+    return best;
+}
+
 namespace {
 
 // One search of an entry that keeps the second index: down its one-hop chain until the best

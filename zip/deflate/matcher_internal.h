@@ -177,67 +177,11 @@ struct SearchLimits {
 };
 
 // The search over the four-hop chain, for the greedy levels and the entries without the second
-// index. Every link points to an earlier position than its own (a position is linked to the
-// head that was there before it), so the walk only descends and one compare with the limit ends
-// it. The quick rejection compares the two bytes that end the best match so far and the first
-// two bytes as one 16-bit word each; a candidate can only win if it matches both. Returns the
-// best length, and sets `match_pos` where that match starts when it beats `limits.best`.
-inline std::uint32_t search_four_hops(const std::uint8_t* window,
-                                      const std::uint16_t (*links)[kChainHops], std::uint32_t pos,
-                                      std::uint32_t candidate, SearchLimits limits,
-                                      std::uint32_t& match_pos) {
-    std::uint32_t best = limits.best;
-    std::uint32_t chain = limits.chain;
-    const std::uint32_t limit = limits.limit;
-    const std::uint8_t* const scan = window + pos;
-    const std::uint16_t scan_start = load16_at(scan);
-    std::uint16_t scan_end = load16_at(scan + best - 1);
-    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    // Tests one candidate; true when its match is long enough to end the search.
-    auto accepts = [&](std::uint32_t c) {
-        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan, window + c);
-        if (len <= best) {
-            return false;
-        }
-        match_pos = c;
-        best = len;
-        if (len >= limits.accept_len) {
-            return true;
-        }
-        scan_end = load16_at(scan + best - 1);
-        match_end = window + best - 1;
-        return false;
-    };
-    // Takes the next hop: false when the chain or its budget ends before it.
-    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
-    std::uint32_t c = candidate;
-    if (accepts(c)) {
-        return best;
-    }
-    for (;;) {
-        const ChainHops hops = load_hops(links[c & kLinkMask]);
-        const std::uint32_t hop1 = hops.near & 0xFFFF;
-        if (!next(hop1) || accepts(hop1)) {
-            break;
-        }
-        const std::uint32_t hop2 = hops.near >> 16;
-        if (!next(hop2) || accepts(hop2)) {
-            break;
-        }
-        const std::uint32_t hop3 = hops.far & 0xFFFF;
-        if (!next(hop3) || accepts(hop3)) {
-            break;
-        }
-        c = hops.far >> 16;
-        if (!next(c) || accepts(c)) {
-            break;
-        }
-    }
-    return best;
-}
+// index (matcher.cpp). Returns the best length, and sets `match_pos` where that match starts when
+// it beats `limits.best`.
+std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
+                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
+                               std::uint32_t& match_pos);
 
 // Positions at or below this are out of reach of a search from `pos`: too far back, or at or
 // before the entry's origin.
