@@ -108,48 +108,138 @@ bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
     return ct_block_should_end(state) != 0;
 }
 
-// Takes positions of the lazy loop in bulk while the loop would only insert them and tally their
-// literals: the position before is a literal still to be tallied, and the search from this one
-// finds no three bytes in common with any candidate it reaches (as in random data or much of a
-// binary). Returns at the first position whose search finds a match, not yet inserted, or once
-// the lookahead is down to kMinLookahead, where the loop reads more input. For entries that keep
-// the second index.
-Cursor take_literals(CompressorState* state, Cursor at, SymbolTally& literals) {
-    MatchWindow& w = state->win;
+// All ones when `condition` holds, else 0.
+inline std::uint32_t mask_if(bool condition) {
+    return 0u - static_cast<std::uint32_t>(condition);
+}
+
+// A stretch of positions that the lazy loop would only insert and tally as literals: the position
+// before is a literal still to be tallied, and the search from this one finds no three bytes in
+// common with any candidate it reaches (as in random data or much of a binary). For entries that
+// keep the second index; the loop's registers are its own.
+class LiteralStretch {
+public:
+    LiteralStretch(CompressorState* state, const Cursor& at)
+        : state_(state), w_(state->win), window_(state->win.window), origin_(state->win.origin),
+          budget_(state->win.chain_limit), literals_(state) {
+        // The hashes of the next kAhead positions, computed early: see take().
+        std::uint32_t hash = at.hash;
+        for (std::uint32_t k = 0; k < kAhead; ++k) {
+            const std::uint32_t p = at.pos + k;
+            hash = ((hash << 5) ^ window_[p + 2]) & kHashMask;
+            hashes_[p % kAhead] = static_cast<std::uint16_t>(hash);
+            long_hashes_[p % kAhead] = static_cast<std::uint16_t>(long_hash(window_ + p));
+        }
+        ahead_hash_ = hash;
+    }
+
+    // Takes positions from `at` on, up to the first whose search finds a match (not inserted) or
+    // until the lookahead is down to kMinLookahead, where the loop reads more input.
+    Cursor take(Cursor at) {
+        const std::uint32_t end = at.pos + at.lookahead - kMinLookahead;
+        std::uint32_t pos = at.pos;
+        std::uint32_t hash = at.hash;
+        for (; pos < end; ++pos) {
+            // Without matches the loop mostly waits for the first candidate's bytes and links and
+            // for the second index's head, read at random places of tables larger than the
+            // first-level cache. Their addresses are known a few positions early (the head of a
+            // later position rarely changes before it is reached, and a wrong guess costs only
+            // the fetch), so they are fetched then, and the hashes kept till they are needed.
+            const std::uint32_t ahead = pos + kAhead;
+            ahead_hash_ = ((ahead_hash_ << 5) ^ window_[ahead + 2]) & kHashMask;
+            const std::uint32_t ahead_long_hash = long_hash(window_ + ahead);
+            const std::uint32_t ahead_candidate = w_.chain_head[ahead_hash_];
+            __builtin_prefetch(window_ + ahead_candidate);
+            __builtin_prefetch(&w_.chain_prev[ahead_candidate & kLinkMask]);
+            __builtin_prefetch(w_.long_head[ahead_long_hash]);
+            const std::uint32_t slot = pos % kAhead; // ahead's slot too
+            const std::uint32_t next_hash = hashes_[slot];
+            const std::uint32_t next_long_hash = long_hashes_[slot];
+            hashes_[slot] = static_cast<std::uint16_t>(ahead_hash_);
+            long_hashes_[slot] = static_cast<std::uint16_t>(ahead_long_hash);
+            if (chain_holds_match(pos, w_.chain_head[next_hash])) {
+                break;
+            }
+            hash = next_hash;
+            w_.chain_prev[pos & kLinkMask] = w_.chain_head[hash];
+            w_.chain_head[hash] = static_cast<std::uint16_t>(pos);
+            index_position(w_, pos, hash, next_long_hash);
+            if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
+                end_block_at(state_, pos, literals_);
+            }
+        }
+        literals_.write_back();
+        return {pos, at.lookahead - (pos - at.pos), hash};
+    }
+
+private:
+    static constexpr std::uint32_t kAhead = 8;
+
+    // True when a search from `pos`, with no match yet (a best of two bytes), would find at least
+    // three bytes in common with a candidate it reaches, `candidate` being the head of pos's
+    // chain: the walk of find_match up to its first three-byte match. Where matches are rare, as
+    // in random data, whether the walk reaches the first, second and third candidate is a coin
+    // toss at every position, and each wrong guess of a branch on it cost about as much as the
+    // rest of the position's work; so those three are tested with masks instead of branches (a
+    // candidate the walk does not reach stands as 0 and its test is masked out), and only a
+    // longer chain is walked. The lazy levels' budgets are at least 16, so all three are within
+    // it. Every candidate has pos's hash, and the hash with two bytes gives the third, so two
+    // bytes in common are three.
+    bool chain_holds_match(std::uint32_t pos, std::uint32_t candidate) const {
+        const std::uint16_t scan = load16_at(window_ + pos);
+        const std::uint32_t limit = pos > origin_ + kMaxDistance ? pos - kMaxDistance : origin_;
+        auto same = [&](std::uint32_t c) { return mask_if(load16_at(window_ + c) == scan); };
+        // The first candidate may lie right at the limit: it is reached, as in find_match.
+        const std::uint32_t reach0 =
+            mask_if(candidate > origin_) & mask_if(pos - candidate <= kMaxDistance);
+        const std::uint32_t c0 = candidate & reach0;
+        const std::uint32_t hop1 = w_.chain_prev[c0 & kLinkMask];
+        const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
+        const std::uint32_t c1 = hop1 & reach1;
+        const std::uint32_t hop2 = w_.chain_prev[c1 & kLinkMask];
+        const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
+        const std::uint32_t c2 = hop2 & reach2;
+        if (((same(c0) & reach0) | (same(c1) & reach1) | (same(c2) & reach2)) != 0) {
+            return true;
+        }
+        if (reach2 == 0) {
+            return false;
+        }
+        std::uint32_t chain = budget_ - 2; // the budget left, counting c2
+        std::uint32_t c = c2;
+        for (;;) {
+            c = w_.chain_prev[c & kLinkMask];
+            if (c <= limit || --chain == 0) {
+                return false;
+            }
+            if (same(c) != 0) {
+                return true;
+            }
+        }
+    }
+
+    CompressorState* const state_;
+    MatchWindow& w_;
+    const std::uint8_t* const window_;
+    const std::uint32_t origin_;
+    const std::uint32_t budget_;
+    SymbolTally literals_;
+    std::uint32_t ahead_hash_ = 0; // of the position kAhead - 1 ahead
+    std::uint16_t hashes_[kAhead];
+    std::uint16_t long_hashes_[kAhead];
+};
+
+// Takes positions in bulk while the lazy loop would only insert them and tally their literals
+// (see LiteralStretch); the loop's tally is written back and taken again around it.
+[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, SymbolTally& tally) {
     if (at.lookahead <= kMinLookahead) {
         return at;
     }
-    const std::uint8_t* const window = w.window;
-    std::uint32_t pos = at.pos;
-    std::uint32_t lookahead = at.lookahead;
-    std::uint32_t hash = at.hash;
-    // Without matches the loop mostly waits for the first candidate's bytes and link, read at
-    // random places of tables larger than the first-level cache. Their addresses are known a
-    // few positions early (the head of a later position rarely changes before it is reached, and
-    // a wrong guess costs only the fetch), so they are fetched then.
-    constexpr std::uint32_t kPrefetchDistance = 8;
-    std::uint32_t ahead_hash = hash; // of the position kPrefetchDistance ahead, less one
-    for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
-        ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
-    }
-    while (lookahead > kMinLookahead) {
-        ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
-        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash];
-        __builtin_prefetch(window + ahead_candidate);
-        __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
-        const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
-        if (chain_holds_match(w, pos, w.chain_head[next_hash])) {
-            break;
-        }
-        hash = next_hash;
-        insert_lazy(w, pos, hash, true);
-        if (literals.add_literal(window[pos - 1]) && block_should_end_at(state, pos)) {
-            end_block_at(state, pos, literals);
-        }
-        ++pos;
-        --lookahead;
-    }
-    return {pos, lookahead, hash};
+    tally.write_back();
+    LiteralStretch stretch(state, at);
+    const Cursor after = stretch.take(at);
+    tally.reload();
+    return after;
 }
 
 // Lazy evaluation: a match found at one position is taken only if the search from the next one

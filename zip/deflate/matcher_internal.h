@@ -83,6 +83,18 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
+// Ranks position `p` on its three-byte chain, whose hash is `hash`, and adds it to the second
+// index under `long_hash_p`, the hash of its first kLongMatch bytes.
+inline void index_position(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
+                           std::uint32_t long_hash_p) {
+    w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
+    std::uint64_t hops;
+    std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
+    std::memcpy(w.long_link[p & kLinkMask], &hops, sizeof hops);
+    hops = hops << 16 | p;
+    std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
+}
+
 // Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second index:
 // links it on its chain and, when `indexed`, ranks it there and adds it to the second index.
 // Returns the previous position with the same hash (0 for none). Only positions with five bytes of
@@ -94,13 +106,7 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
     w.chain_prev[p & kLinkMask] = previous;
     w.chain_head[hash] = static_cast<std::uint16_t>(p);
     if (indexed) {
-        w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
-        const std::uint32_t long_hash_p = long_hash(w.window + p);
-        std::uint64_t hops;
-        std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
-        std::memcpy(w.long_link[p & kLinkMask], &hops, sizeof hops);
-        hops = hops << 16 | p;
-        std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
+        index_position(w, p, hash, long_hash(w.window + p));
     }
     return previous;
 }
@@ -217,56 +223,6 @@ inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t 
     }
     return search_four_hops(state->win.window, state->win.chain_link, pos, candidate, limits,
                             match_pos);
-}
-
-// All ones when `condition` holds, else 0.
-inline std::uint32_t mask_if(bool condition) {
-    return 0u - static_cast<std::uint32_t>(condition);
-}
-
-// True when a search from `pos` in an entry that keeps the second index, with no match yet (a best
-// of two bytes), would find at least three bytes in common with a candidate it reaches, `candidate`
-// being the head of pos's chain: the walk of find_match up to its first three-byte match. Where
-// matches are rare, as in random data, whether the walk reaches the first, second and third
-// candidate is a coin toss at every position, and each wrong guess of a branch on it cost about as
-// much as the rest of the position's work; so those three are tested with masks instead of branches
-// (a candidate the walk does not reach stands as 0 and its test is masked out), and only a longer
-// chain is walked. The lazy levels' budgets are at least 16, so all three are within it.
-inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
-    const std::uint8_t* const window = w.window;
-    // Low three bytes: the targets are little-endian.
-    const std::uint32_t scan3 = load32(window + pos) & 0xFFFFFF;
-    const std::uint32_t limit = reach_limit(w, pos);
-    auto same_three = [&](std::uint32_t c) {
-        return mask_if((load32(window + c) & 0xFFFFFF) == scan3);
-    };
-    // The first candidate may lie right at the limit: it is reached, as in find_match.
-    const std::uint32_t reach0 =
-        mask_if(candidate > w.origin) & mask_if(pos - candidate <= kMaxDistance);
-    const std::uint32_t c0 = candidate & reach0;
-    const std::uint32_t hop1 = w.chain_prev[c0 & kLinkMask];
-    const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
-    const std::uint32_t c1 = hop1 & reach1;
-    const std::uint32_t hop2 = w.chain_prev[c1 & kLinkMask];
-    const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
-    const std::uint32_t c2 = hop2 & reach2;
-    if (((same_three(c0) & reach0) | (same_three(c1) & reach1) | (same_three(c2) & reach2)) != 0) {
-        return true;
-    }
-    if (reach2 == 0) {
-        return false;
-    }
-    std::uint32_t chain = w.chain_limit - 2; // the budget left, counting c2
-    std::uint32_t c = c2;
-    for (;;) {
-        c = w.chain_prev[c & kLinkMask];
-        if (c <= limit || --chain == 0) {
-            return false;
-        }
-        if (same_three(c) != 0) {
-            return true;
-        }
-    }
 }
 
 } // namespace zip::deflate
