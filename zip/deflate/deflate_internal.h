@@ -72,10 +72,9 @@ struct BlockTally {
     TreeDesc dist_desc;
     TreeDesc len_desc;
     std::uint16_t count_by_len[kMaxCodeLength + 1];
+    // The nodes of the last tree built in the order they left the heap, from heap_max to the end.
     std::int32_t heap[kHeapSize];
-    std::int32_t heap_len; // entries in the heap, which starts at index 1
-    std::int32_t heap_max; // the array's top end collects nodes from here downwards
-    std::uint8_t depth[kHeapSize];
+    std::int32_t heap_max;
     std::uint8_t sym_buf[kSymbolBufferSize];
     std::uint16_t dist_buf[kSymbolBufferSize];
     std::uint8_t kind_bits[kSymbolBufferSize / 8];

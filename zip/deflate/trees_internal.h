@@ -7,7 +7,6 @@
 namespace zip::deflate {
 
 void ct_reset_block(CompressorState* state);
-void ct_sift_down(CompressorState* state, const TreeNode* tree, int k);
 void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
 void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code);
