@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "zip/deflate/matcher_internal.h"
+#include "zip/deflate/table_moves.h"
 
 namespace zip::deflate {
 namespace {
@@ -22,17 +23,6 @@ constexpr LevelRow kLevels[10] = {
     {32, 128, 258, 1024}, {32, 258, 258, 4096},
 };
 
-// p - by, or 0 for a position at or below `by`, which is then none (a position equal to `by` is
-// none in either form). A subtraction that stops at 0, on 16-bit values, so that the loops over
-// the chain entries become vector instructions where the target has them.
-template <std::uint32_t kCount> void move_positions(std::uint16_t* positions, std::uint32_t by) {
-    const auto by16 = static_cast<std::uint16_t>(by);
-    for (std::uint32_t i = 0; i < kCount; ++i) {
-        const std::uint16_t p = positions[i];
-        positions[i] = static_cast<std::uint16_t>(p >= by16 ? p - by16 : 0);
-    }
-}
-
 // Moves the entries kept by position % 32,768 `by` places down, with the positions: the entry of
 // position p becomes that of p - by.
 void move_entries(std::uint16_t* entries, std::uint32_t per_position, std::uint32_t by) {
@@ -43,18 +33,19 @@ void move_entries(std::uint16_t* entries, std::uint32_t per_position, std::uint3
 // Moves every position of the tables `by` down. A slide moves them by 32,768, so the entries kept
 // by position % 32,768 stay where they are and only the positions they hold move.
 void move_table_positions(MatchWindow& w, std::uint32_t by) {
-    move_positions<kHashSize>(w.chain_head, by);
+    const auto by16 = static_cast<std::uint16_t>(by); // at most 32,768
+    move_positions(w.chain_head, kHashSize, by16);
     if (!w.indexed) {
         move_entries(&w.chain_link[0][0], kChainHops, by);
-        move_positions<kHalfWindow * kChainHops>(&w.chain_link[0][0], by);
+        move_positions(&w.chain_link[0][0], kHalfWindow * kChainHops, by16);
         return;
     }
     move_entries(w.chain_prev, 1, by);
     move_entries(w.chain_rank, 1, by);
     move_entries(&w.long_link[0][0], kChainHops, by);
-    move_positions<kHalfWindow>(w.chain_prev, by);
-    move_positions<kLongHashSize * kChainHops>(&w.long_head[0][0], by);
-    move_positions<kHalfWindow * kChainHops>(&w.long_link[0][0], by);
+    move_positions(w.chain_prev, kHalfWindow, by16);
+    move_positions(&w.long_head[0][0], kLongHashSize * kChainHops, by16);
+    move_positions(&w.long_link[0][0], kHalfWindow * kChainHops, by16);
 }
 
 void slide_window(CompressorState* state) {
