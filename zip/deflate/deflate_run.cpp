@@ -120,7 +120,7 @@ inline std::uint32_t mask_if(bool condition) {
 class LiteralStretch {
 public:
     LiteralStretch(CompressorState* state, const Cursor& at)
-        : state_(state), w_(state->win), window_(state->win.window), origin_(state->win.origin),
+        : state_(state), window_(state->win.window), origin_(state->win.origin),
           budget_(state->win.chain_limit), literals_(state) {
         // The hashes of the next kAhead positions, computed early: see take().
         std::uint32_t hash = at.hash;
@@ -148,22 +148,22 @@ public:
             const std::uint32_t ahead = pos + kAhead;
             ahead_hash_ = ((ahead_hash_ << 5) ^ window_[ahead + 2]) & kHashMask;
             const std::uint32_t ahead_long_hash = long_hash(window_ + ahead);
-            const std::uint32_t ahead_candidate = w_.chain_head[ahead_hash_];
+            const std::uint32_t ahead_candidate = state_->win.chain_head[ahead_hash_];
             __builtin_prefetch(window_ + ahead_candidate);
-            __builtin_prefetch(&w_.chain_prev[ahead_candidate & kLinkMask]);
-            __builtin_prefetch(w_.long_head[ahead_long_hash]);
+            __builtin_prefetch(&state_->win.chain_prev[ahead_candidate & kLinkMask]);
+            __builtin_prefetch(state_->win.long_head[ahead_long_hash]);
             const std::uint32_t slot = pos % kAhead; // ahead's slot too
             const std::uint32_t next_hash = hashes_[slot];
             const std::uint32_t next_long_hash = long_hashes_[slot];
             hashes_[slot] = static_cast<std::uint16_t>(ahead_hash_);
             long_hashes_[slot] = static_cast<std::uint16_t>(ahead_long_hash);
-            if (chain_holds_match(pos, w_.chain_head[next_hash])) {
+            if (chain_holds_match(pos, state_->win.chain_head[next_hash])) {
                 break;
             }
             hash = next_hash;
-            w_.chain_prev[pos & kLinkMask] = w_.chain_head[hash];
-            w_.chain_head[hash] = static_cast<std::uint16_t>(pos);
-            index_position(w_, pos, hash, next_long_hash);
+            state_->win.chain_prev[pos & kLinkMask] = state_->win.chain_head[hash];
+            state_->win.chain_head[hash] = static_cast<std::uint16_t>(pos);
+            index_position(state_->win, pos, hash, next_long_hash);
             if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
                 end_block_at(state_, pos, literals_);
             }
@@ -193,10 +193,10 @@ private:
         const std::uint32_t reach0 =
             mask_if(candidate > origin_) & mask_if(pos - candidate <= kMaxDistance);
         const std::uint32_t c0 = candidate & reach0;
-        const std::uint32_t hop1 = w_.chain_prev[c0 & kLinkMask];
+        const std::uint32_t hop1 = state_->win.chain_prev[c0 & kLinkMask];
         const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
         const std::uint32_t c1 = hop1 & reach1;
-        const std::uint32_t hop2 = w_.chain_prev[c1 & kLinkMask];
+        const std::uint32_t hop2 = state_->win.chain_prev[c1 & kLinkMask];
         const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
         const std::uint32_t c2 = hop2 & reach2;
         if (((same(c0) & reach0) | (same(c1) & reach1) | (same(c2) & reach2)) != 0) {
@@ -208,7 +208,7 @@ private:
         std::uint32_t chain = budget_ - 2; // the budget left, counting c2
         std::uint32_t c = c2;
         for (;;) {
-            c = w_.chain_prev[c & kLinkMask];
+            c = state_->win.chain_prev[c & kLinkMask];
             if (c <= limit || --chain == 0) {
                 return false;
             }
@@ -218,8 +218,8 @@ private:
         }
     }
 
+    // The tables are reached through the state, so that they share one base register.
     CompressorState* const state_;
-    MatchWindow& w_;
     const std::uint8_t* const window_;
     const std::uint32_t origin_;
     const std::uint32_t budget_;

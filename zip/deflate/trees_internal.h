@@ -64,13 +64,13 @@ inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
 // the state's counters are current after write_back().
 class SymbolTally {
 public:
-    explicit SymbolTally(CompressorState* state) : state_(state), tally_(state->tally) { reload(); }
+    explicit SymbolTally(CompressorState* state) : state_(state) { reload(); }
 
     // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the
     // buffer is full), with the counters already written back for it.
     bool add_literal(std::uint32_t literal) {
-        tally_.sym_buf[sym_count_] = static_cast<std::uint8_t>(literal);
-        tally_.lit_tree[literal].freq_code++;
+        state_->tally.sym_buf[sym_count_] = static_cast<std::uint8_t>(literal);
+        state_->tally.lit_tree[literal].freq_code++;
         return next_symbol();
     }
 
@@ -88,36 +88,37 @@ public:
         if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
             ct_record_bad_match(state_);
         }
-        tally_.sym_buf[sym_count_] = static_cast<std::uint8_t>(value);
-        tally_.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
+        state_->tally.sym_buf[sym_count_] = static_cast<std::uint8_t>(value);
+        state_->tally.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1]
+            .freq_code++;
         if (code < kDistanceCodes) {
-            tally_.dist_tree[code].freq_code++;
+            state_->tally.dist_tree[code].freq_code++;
         }
-        tally_.dist_buf[dist_count_++] = static_cast<std::uint16_t>(d);
+        state_->tally.dist_buf[dist_count_++] = static_cast<std::uint16_t>(d);
         kind_byte_ |= 1u << (sym_count_ & 7);
         return next_symbol();
     }
 
     void write_back() {
-        tally_.sym_count = sym_count_;
-        tally_.dist_count = dist_count_;
-        tally_.kind_count = sym_count_ >> 3;
-        tally_.kind_byte = static_cast<std::uint8_t>(kind_byte_);
-        tally_.kind_mask = static_cast<std::uint8_t>(1u << (sym_count_ & 7));
+        state_->tally.sym_count = sym_count_;
+        state_->tally.dist_count = dist_count_;
+        state_->tally.kind_count = sym_count_ >> 3;
+        state_->tally.kind_byte = static_cast<std::uint8_t>(kind_byte_);
+        state_->tally.kind_mask = static_cast<std::uint8_t>(1u << (sym_count_ & 7));
     }
 
     // Takes the counters from the state again, after a block ended.
     void reload() {
-        sym_count_ = tally_.sym_count;
-        dist_count_ = tally_.dist_count;
-        kind_byte_ = tally_.kind_byte;
+        sym_count_ = state_->tally.sym_count;
+        dist_count_ = state_->tally.dist_count;
+        kind_byte_ = state_->tally.kind_byte;
     }
 
 private:
     bool next_symbol() {
         ++sym_count_;
         if ((sym_count_ & 7) == 0) {
-            tally_.kind_bits[(sym_count_ >> 3) - 1] = static_cast<std::uint8_t>(kind_byte_);
+            state_->tally.kind_bits[(sym_count_ >> 3) - 1] = static_cast<std::uint8_t>(kind_byte_);
             kind_byte_ = 0;
         }
         if ((sym_count_ & 0xFFF) != 0 && sym_count_ < kMaxBlockSymbols) {
@@ -127,8 +128,9 @@ private:
         return true;
     }
 
+    // The tally is reached through the state, so that its tables and the matcher's share one
+    // base register in the loops.
     CompressorState* state_;
-    BlockTally& tally_;
     std::uint32_t sym_count_ = 0;
     std::uint32_t dist_count_ = 0;
     std::uint32_t kind_byte_ = 0;
