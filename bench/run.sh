@@ -97,8 +97,8 @@ if /lib/ld-linux.so.2 --help >/dev/null 2>&1 && /usr/lib/wine/wine --version >/d
 else
     win32="Not run on this machine: its kernel cannot run 32-bit programs (no 32-bit loader, so 32-bit
 Wine cannot start). The 32-bit benchmark is built (build/bench-win-i686/deflate_bench.exe and
-crc_bench.exe) and runs here on a machine that can; the 64-bit Windows build of the same sources
-below stands in for it only as a check of the Windows benchmark, not for the 32-bit speed."
+crc_bench.exe), and this script runs it on a machine that can. The 64-bit Windows build of the
+same sources below checks the Windows benchmark itself; it does not stand for the 32-bit speed."
 fi
 win64=$(windows_tables x86_64 /usr/lib/wine/wine64)
 

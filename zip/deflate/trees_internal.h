@@ -20,45 +20,7 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
 int ct_block_should_end(CompressorState* state);
 void ct_record_bad_match(CompressorState* state);
 
-// Records one symbol; inlined into the match loops, which call it for every symbol.
-inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
-                           std::uint32_t literal_or_length) {
-    BlockTally& tally = state->tally;
-    tally.sym_buf[tally.sym_count++] = static_cast<std::uint8_t>(literal_or_length);
-    if (distance == 0) {
-        tally.lit_tree[literal_or_length & 0xFF].freq_code++;
-    } else {
-        const std::uint32_t d = (distance - 1) & 0xFFFF;
-        const std::uint32_t value = literal_or_length & 0xFFFF;
-        int code = kDistanceCodes;
-        if (d < 256) {
-            code = kDistanceCodeTable.code_of[d];
-        } else if (d < kHalfWindow) {
-            code = kDistanceCodeTable.code_of[256 + (d >> 7)];
-        }
-        if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
-            ct_record_bad_match(state);
-        }
-        tally.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
-        if (code < kDistanceCodes) {
-            tally.dist_tree[code].freq_code++;
-        }
-        tally.dist_buf[tally.dist_count++] = static_cast<std::uint16_t>(d);
-        tally.kind_byte = static_cast<std::uint8_t>(tally.kind_byte | tally.kind_mask);
-    }
-    tally.kind_mask = static_cast<std::uint8_t>(tally.kind_mask << 1);
-    if ((tally.sym_count & 7) == 0) {
-        tally.kind_bits[tally.kind_count++] = tally.kind_byte;
-        tally.kind_byte = 0;
-        tally.kind_mask = 1;
-    }
-    if ((tally.sym_count & 0xFFF) != 0 && tally.sym_count < kMaxBlockSymbols) {
-        return 0;
-    }
-    return ct_block_should_end(state);
-}
-
-// ct_tally_inline for the match loops, with the tally's counters held in registers: kept in the
+// The tally of the match loops, its counters held in registers: kept in the
 // state, every symbol would wait on the store of the previous one's counts, and each byte stored
 // would make the compiler reload the loop's own variables. Records the same symbols and kind bits;
 // the state's counters are current after write_back().
@@ -135,5 +97,17 @@ private:
     std::uint32_t dist_count_ = 0;
     std::uint32_t kind_byte_ = 0;
 };
+
+// Records one symbol and returns the block-end rule where it is due (every 4,096 symbols and
+// when the buffer is full), else 0; for the greedy loop and the tests of the block output, which
+// keep the tally's counters in the state.
+inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
+                           std::uint32_t literal_or_length) {
+    SymbolTally tally(state);
+    const bool due = distance == 0 ? tally.add_literal(literal_or_length & 0xFF)
+                                   : tally.add_match(distance, literal_or_length);
+    tally.write_back();
+    return due ? ct_block_should_end(state) : 0;
+}
 
 } // namespace zip::deflate
