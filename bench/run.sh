@@ -34,6 +34,7 @@ files=(GPL-3 Apache-2.0 LGPL-2.1 licences-all.txt headers.h anticheat.erl cmake-
 paths=()
 for f in "${files[@]}"; do paths+=("$corpus/$f"); done
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$("$build/deflate_bench" --runs "$runs" "${paths[@]}")
 
 # Instructions per input byte from callgrind (wall times are noisy on shared machines): each
@@ -120,7 +121,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "size. Run it again with \`bench/run.sh\`; it rewrites this file."
     echo
     echo "Machine: $cpu, $(nproc) cores shared with other work, so wall times are noisy;"
-    echo "the instruction counts below are the steadier measure."
+    echo "the instruction counts below are the steadier measure. Load average when the timings"
+    echo "began: $load_at_start (1, 5 and 15 minutes)."
     echo
     echo "$table"
     echo
