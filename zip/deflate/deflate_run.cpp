@@ -40,17 +40,6 @@ std::uint32_t feed_window_holding(CompressorState* state, std::uint32_t candidat
     return candidate > origin ? candidate - origin : 0;
 }
 
-// Searches from `candidate` when it is close enough; the result never counts bytes past the
-// input, so stale window contents cannot change it.
-std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
-    MatchWindow& w = state->win;
-    if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
-        w.accept_len = static_cast<std::int32_t>(w.lookahead);
-    }
-    const std::uint32_t len = find_match(state, candidate);
-    return len < w.lookahead ? len : w.lookahead;
-}
-
 // The lazy loop's place in the input, kept in locals rather than in the state: the tally's byte
 // stores may alias anything, so a value kept in the state would be reloaded after every one.
 struct Cursor {
@@ -359,18 +348,28 @@ std::uint32_t deflate_greedy(CompressorState* state) {
     std::uint32_t candidate = 0;
     std::uint32_t match_len = 0;
     w.prev_len = kMinMatch - 1;
+    SymbolTally tally(state);
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
             candidate = insert_position(w, w.pos);
         }
         if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
-            match_len = search(state, candidate);
+            // As search() does, over the four-hop chain that every greedy entry keeps.
+            if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
+                w.accept_len = static_cast<std::int32_t>(w.lookahead);
+            }
+            const auto accept_len = static_cast<std::uint32_t>(w.accept_len);
+            match_len = std::min(
+                find_match_four_hops(state, w.pos, candidate,
+                                     search_limits(w, w.pos, w.prev_len, accept_len), w.match_pos),
+                w.lookahead);
         }
 
-        int flush;
+        bool flush;
         if (match_len >= kMinMatch) {
-            flush = ct_tally_inline(state, w.pos - w.match_pos, match_len - kMinMatch);
+            flush = tally.add_match(w.pos - w.match_pos, match_len - kMinMatch) &&
+                    block_should_end_at(state, w.pos);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
                 candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
@@ -383,17 +382,19 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             }
             match_len = 0;
         } else {
-            flush = ct_tally_inline(state, 0, w.window[w.pos]);
+            flush = tally.add_literal(w.window[w.pos]) && block_should_end_at(state, w.pos);
             --w.lookahead;
             ++w.pos;
         }
         if (flush) {
             end_block(state);
+            tally.reload();
         }
         if (w.lookahead < kMinLookahead) {
             candidate = feed_window_holding(state, candidate);
         }
     }
+    tally.write_back();
     return end_last_block(state);
 }
 
