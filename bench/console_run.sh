@@ -62,13 +62,17 @@ if not os.path.exists(big):
     put(big, block * 25)
 EOF
 
-# Prints "cpu_seconds wall_seconds max_rss_kb" of one command, from /usr/bin/time -v.
+# Prints "cpu_seconds wall_seconds max_rss_kb" of one command: CPU time and peak RSS from
+# /usr/bin/time -v, the wall time to the nanosecond around it (time's own is in hundredths, too
+# coarse for runs of a fifth of a second).
 measure() {
+    local start end
+    start=$(date +%s%N)
     /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null || { cat "$work/time.txt" >&2; exit 1; }
-    awk -F': ' '
+    end=$(date +%s%N)
+    awk -F': ' -v w="$(( (end - start) / 1000 ))" '
         /User time/ {u=$2} /System time/ {s=$2} /Maximum resident/ {m=$2}
-        /Elapsed \(wall clock\)/ {n=split($2, p, ":"); w=0; for (i=1; i<=n; i++) w=w*60+p[i]}
-        END {printf "%.3f %.3f %d\n", u+s, w, m}' "$work/time.txt"
+        END {printf "%.3f %.4f %d\n", u+s, w / 1e6, m}' "$work/time.txt"
 }
 
 # Median of each column over the runs, after one warm-up run that fills the page cache.
@@ -147,21 +151,31 @@ peer_table() {
             echo "$i $(measure ${cmds[$i]})" >>"$work/peer.txt"
         done
     done
+    # Per command: the median wall time, the median of its rounds' ratios to bsdtar's time in the
+    # same round (the runs of a round follow one another, so a change in the machine's load hits
+    # both of a pair alike), and the highest peak RSS.
+    local median='{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'
     for i in "${!cmds[@]}"; do
-        awk -v i="$i" '$1 == i {print $3, $4}' "$work/peer.txt" | sort -n | awk -v r="$runs" \
-            '{w[NR]=$1; if ($2 > m) m=$2} END {print w[int((r+1)/2)], m}' >"$work/peer.$i"
+        awk -v i="$i" '{n[$1]++; wall[$1, n[$1]] = $3}
+            END {for (k = 1; k <= n[i]; k++) print wall[i, k], wall[i, k] / wall[3, k]}' \
+            "$work/peer.txt" >"$work/peer.rounds"
+        echo "$(cut -d' ' -f1 "$work/peer.rounds" | sort -n | awk "$median")" \
+             "$(cut -d' ' -f2 "$work/peer.rounds" | sort -n | awk "$median")" \
+             "$(awk -v i="$i" '$1 == i && $4 > m {m = $4} END {print m}' "$work/peer.txt")" \
+            >"$work/peer.$i"
     done
-    read -r bw _ <"$work/peer.3"
     for i in "${!cmds[@]}"; do
-        read -r w m <"$work/peer.$i"
-        awk -v n="$name" -v l="${labels[$i]}" -v w="$w" -v m="$m" -v b="$bw" \
-            'BEGIN {printf "| %s | %s | %.3f s | %.2f | %.1f MB |\n", n, l, w, w / b, m / 1024}'
+        read -r w q m <"$work/peer.$i"
+        awk -v n="$name" -v l="${labels[$i]}" -v w="$w" -v q="$q" -v m="$m" \
+            'BEGIN {printf "| %s | %s | %.3f s | %.2f | %.1f MB |\n", n, l, w, q, m / 1024}'
     done
 }
 
 echo
 echo "Console run against bsdtar and Python's zipfile, both at level 8; median wall time of $runs"
-echo "interleaved runs, time relative to bsdtar, highest peak RSS."
+echo "interleaved runs of the whole process (its start-up included), the median of the rounds'"
+echo "time ratios to bsdtar (paired by round), highest peak RSS. Load average before the runs:"
+echo "$(cut -d' ' -f1-3 /proc/loadavg) (1, 5 and 15 minutes; the machine has $(nproc) cores)."
 echo
 echo "| input | program | wall | vs bsdtar | peak RSS |"
 echo "|---|---|---:|---:|---:|"

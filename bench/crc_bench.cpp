@@ -1,5 +1,6 @@
 // CRC-32 speed from memory: ours (the kernel the program picks, and each kernel this processor
-// can run) against zlib's crc32, on one buffer of random bytes, timed on the thread's CPU clock.
+// can run) against zlib's crc32, on one buffer of random bytes, timed on the thread's CPU clock
+// (the wall clock on Windows, see bench_clock.h).
 //   crc_bench [--runs N] [--mib M]      a Markdown table, median of N interleaved runs
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +9,11 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <time.h>
 #include <vector>
 
 #include <zlib.h>
 
+#include "bench_clock.h"
 #include "zip/crc32/crc32.h"
 #include "zip/crc32/kernels.h"
 
@@ -27,13 +28,6 @@ struct Contender {
     std::vector<double> seconds;
     std::uint32_t crc = 0;
 };
-
-// The machine is shared: time on this thread's clock leaves out the time others had the core.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -79,9 +73,9 @@ int main(int argc, char** argv) {
 
     for (int r = 0; r < runs; ++r) {
         for (Contender& c : contenders) {
-            const double start = ThreadSeconds();
+            const double start = bench::RunSeconds();
             c.crc = c.run(data);
-            c.seconds.push_back(ThreadSeconds() - start);
+            c.seconds.push_back(bench::RunSeconds() - start);
         }
     }
 

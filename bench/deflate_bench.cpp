@@ -1,17 +1,20 @@
 // Compresses each file given with our compressor at levels 8 and 1, zlib's raw deflate at 8 and
-// 9 and libdeflate at 8, and prints a Markdown table of speed, speed against zlib -8 and ratio.
+// 9 and libdeflate at 8 (where the build has it), and prints a Markdown table of speed, speed
+// against zlib -8 and ratio.
 //   deflate_bench [--runs N] FILE...     the table
 //   deflate_bench --once ENGINE FILE     one compression, for instruction counts; ENGINE is
 //                                        ours8 (or ours), ours1, zlib8, zlib9, libdeflate8 or
-//                                        none (reading only)
+//                                        none (reading only). The engine's own set-up (its state
+//                                        and tables) is in the count; the harness's output
+//                                        buffers are left uninitialised, so their clearing is not
 //   deflate_bench --cpu N FILE...        ours -8 and -1 against zlib -8 and libdeflate -8 on the
-//                                        thread's CPU clock, which other processes on a shared
-//                                        machine disturb less than the wall clock does
+//                                        thread's CPU clock (the wall clock on Windows), which
+//                                        other processes on a shared machine disturb less than the
+//                                        wall clock does
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,9 +22,12 @@
 #include <string>
 #include <vector>
 
+#if defined(KESTRO_BENCH_LIBDEFLATE)
 #include <libdeflate.h>
+#endif
 #include <zlib.h>
 
+#include "bench_clock.h"
 #include "zip/deflate/deflate.h"
 
 namespace {
@@ -34,11 +40,23 @@ Bytes ReadFile(const char* path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// An output buffer left uninitialised: the count of one compression holds the compressor's work,
+// not the clearing of the harness's buffers.
+struct OutBuffer {
+    void reserve(std::size_t n) {
+        if (n > size) {
+            data.reset(new std::uint8_t[n]);
+            size = n;
+        }
+    }
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
 struct OurCompressor {
-    // The state is left uninitialised, as a writer that allocates it with plain new would: the
-    // stream does not depend on its first contents, and zeroing its 500 KB is a once-per-archive
-    // cost that would swamp small files in the instruction counts.
-    OurCompressor() : state(zd::new_state()), buffer(16384) {}
+    // The state and the 16 KiB output buffer, made once as a collection makes them once per
+    // thread. The state comes zeroed from the allocator, at no cost per byte of it.
+    OurCompressor() : state(zd::new_state()), buffer(new std::uint8_t[16384]) {}
 
     static std::uint32_t Read(void* source, std::uint8_t* dest, std::uint32_t max) {
         auto* self = static_cast<OurCompressor*>(source);
@@ -50,7 +68,7 @@ struct OurCompressor {
 
     static std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count) {
         auto* self = static_cast<OurCompressor*>(writer);
-        std::memcpy(self->out.data() + self->out_size, data, *count);
+        std::memcpy(self->out.data.get() + self->out_size, data, *count);
         self->out_size += *count;
         const std::uint32_t n = *count;
         *count = 0;
@@ -60,10 +78,10 @@ struct OurCompressor {
     std::size_t Compress(const Bytes& data, int level) {
         input = &data;
         offset = 0;
-        out.resize(data.size() + data.size() / 8 + 1024);
+        out.reserve(data.size() + data.size() / 8 + 1024);
         out_size = 0;
         const zd::Result r =
-            zd::compress(*state, level, {Read, this}, {Flush, this, buffer.data(), 16384});
+            zd::compress(*state, level, {Read, this}, {Flush, this, buffer.get(), 16384});
         if (r.error != zd::Error::none) {
             std::fprintf(stderr, "our compressor failed: %s\n", zd::error_text(r.error));
             std::exit(1);
@@ -72,32 +90,51 @@ struct OurCompressor {
     }
 
     zd::StatePtr state;
-    Bytes buffer;
+    std::unique_ptr<std::uint8_t[]> buffer;
     const Bytes* input = nullptr;
     std::size_t offset = 0;
-    Bytes out;
+    OutBuffer out;
     std::size_t out_size = 0;
 };
 
-std::size_t ZlibCompress(const Bytes& data, int level, Bytes& out) {
+std::size_t ZlibCompress(const Bytes& data, int level, OutBuffer& out) {
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    out.resize(deflateBound(&z, data.size()));
+    out.reserve(deflateBound(&z, static_cast<uLong>(data.size())));
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = out.data.get();
+    z.avail_out = static_cast<uInt>(out.size);
     deflate(&z, Z_FINISH);
     const std::size_t n = z.total_out;
     deflateEnd(&z);
     return n;
 }
 
-bool InflatesTo(const Bytes& stream, std::size_t size, const Bytes& expected) {
+#if defined(KESTRO_BENCH_LIBDEFLATE)
+// libdeflate at level 8, its compressor allocated once, as ours is.
+struct Libdeflate {
+    Libdeflate() : compressor(libdeflate_alloc_compressor(8)) {}
+    ~Libdeflate() { libdeflate_free_compressor(compressor); }
+    Libdeflate(const Libdeflate&) = delete;
+    Libdeflate& operator=(const Libdeflate&) = delete;
+
+    std::size_t Compress(const Bytes& d) {
+        out.reserve(libdeflate_deflate_compress_bound(compressor, d.size()));
+        return libdeflate_deflate_compress(compressor, d.data(), d.size(), out.data.get(),
+                                           out.size);
+    }
+
+    libdeflate_compressor* compressor;
+    OutBuffer out;
+};
+#endif
+
+bool InflatesTo(const std::uint8_t* stream, std::size_t size, const Bytes& expected) {
     z_stream z{};
     inflateInit2(&z, -15);
     Bytes out(expected.size() + 1);
-    z.next_in = const_cast<Bytef*>(stream.data());
+    z.next_in = const_cast<Bytef*>(stream);
     z.avail_in = static_cast<uInt>(size);
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
@@ -114,27 +151,35 @@ struct Engine {
     std::function<std::size_t(const Bytes&)> run;
 };
 
+// The engines of a comparison: ours -8, zlib -8 (always second: the ratios are taken against
+// it), zlib -9 where asked, libdeflate -8 where the build has it, ours -1.
+struct Engines {
+    explicit Engines(bool with_zlib9) {
+        list.push_back({"ours -8", [this](const Bytes& d) { return ours.Compress(d, 8); }});
+        list.push_back({"zlib -8", [this](const Bytes& d) { return ZlibCompress(d, 8, zout); }});
+        if (with_zlib9) {
+            list.push_back(
+                {"zlib -9", [this](const Bytes& d) { return ZlibCompress(d, 9, zout); }});
+        }
+#if defined(KESTRO_BENCH_LIBDEFLATE)
+        list.push_back({"libdeflate -8", [this](const Bytes& d) { return ld.Compress(d); }});
+#endif
+        list.push_back({"ours -1", [this](const Bytes& d) { return ours.Compress(d, 1); }});
+    }
+    Engines(const Engines&) = delete;
+    Engines& operator=(const Engines&) = delete;
+
+    OurCompressor ours;
+    OutBuffer zout;
+#if defined(KESTRO_BENCH_LIBDEFLATE)
+    Libdeflate ld;
+#endif
+    std::vector<Engine> list;
+};
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-Engine LibdeflateLevel8(libdeflate_compressor* ld, Bytes& out) {
-    return {"libdeflate -8", [ld, &out](const Bytes& d) {
-                out.resize(libdeflate_deflate_compress_bound(ld, d.size()));
-                return libdeflate_deflate_compress(ld, d.data(), d.size(), out.data(), out.size());
-            }};
-}
-
-double WallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Runs every engine on the data in interleaved rounds (each round runs each engine once, in
@@ -157,20 +202,28 @@ std::vector<std::vector<double>> InterleavedSeconds(std::vector<Engine>& engines
     return seconds;
 }
 
-// Per round, zlib -8's time (always the second engine) over engine e's, sorted.
-std::vector<double> SortedRatiosToZlib8(const std::vector<std::vector<double>>& seconds,
-                                        std::size_t e) {
+// Per round, engine `of`'s time over engine e's, sorted.
+std::vector<double> SortedRatios(const std::vector<std::vector<double>>& seconds, std::size_t of,
+                                 std::size_t e) {
     std::vector<double> ratios;
     for (std::size_t round = 0; round < seconds[e].size(); ++round) {
-        ratios.push_back(seconds[1][round] / seconds[e][round]);
+        ratios.push_back(seconds[of][round] / seconds[e][round]);
     }
     std::sort(ratios.begin(), ratios.end());
     return ratios;
 }
 
+// Per round, zlib -8's time (always the second engine) over engine e's, sorted.
+std::vector<double> SortedRatiosToZlib8(const std::vector<std::vector<double>>& seconds,
+                                        std::size_t e) {
+    return SortedRatios(seconds, 1, e);
+}
+
 const char* BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
+    const char* backslash = std::strrchr(path, '\\');
+    const char* last = std::max(slash, backslash);
+    return last != nullptr ? last + 1 : path;
 }
 
 // Times every engine on one file in interleaved rounds. Each cell: speed (median), the median of
@@ -179,7 +232,7 @@ const char* BaseName(const char* path) {
 void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines, int runs) {
     std::vector<std::size_t> sizes;
     const std::vector<std::vector<double>> seconds =
-        InterleavedSeconds(engines, data, runs, &WallSeconds, &sizes);
+        InterleavedSeconds(engines, data, runs, &bench::WallSeconds, &sizes);
     std::printf("| %s | %zu |", BaseName(path), data.size());
     for (std::size_t e = 0; e < engines.size(); ++e) {
         const std::vector<double> versus_zlib8 = SortedRatiosToZlib8(seconds, e);
@@ -193,56 +246,67 @@ void TimeFile(const char* path, const Bytes& data, std::vector<Engine>& engines,
     std::fflush(stdout);
 }
 
-// Interleaved rounds of ours -8, zlib -8, libdeflate -8 and ours -1 on the thread's CPU clock;
-// prints per file the median of the rounds' ratios of zlib -8's time to each engine's, with the
-// spread of those ratios (first and third quartile) as the noise.
+// Interleaved rounds of ours -8, zlib -8, libdeflate -8 (where the build has it) and ours -1 on
+// the run clock; prints per file the median of the rounds' ratios of zlib -8's time to each
+// engine's, and of libdeflate -8's to ours -8's, with the spread of those ratios (first and third
+// quartile) as the noise.
 int CpuCompare(int runs, int first, int argc, char** argv) {
-    OurCompressor ours;
-    libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
-    Bytes zout;
-    Bytes ldout;
-    // zlib -8 stays second: the ratios are taken against it.
-    std::vector<Engine> engines = {
-        {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
-        {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
-        LibdeflateLevel8(ld, ldout),
-        {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
-    };
-    std::printf("| file | ours -8 ms | zlib -8 / ours -8 (q1..q3) | zlib -8 / libdeflate -8 "
-                "(q1..q3) | zlib -8 / ours -1 (q1..q3) |\n");
-    std::printf("|---|---:|---|---|---|\n");
+    Engines engines(false);
+    std::vector<Engine>& list = engines.list;
+    const bool with_libdeflate = list.size() == 4;
+    std::printf("| file | ours -8 ms |");
+    for (std::size_t e = 0; e < list.size(); ++e) {
+        if (e != 1) {
+            std::printf(" zlib -8 / %s (q1..q3) |", list[e].name);
+        }
+    }
+    if (with_libdeflate) {
+        std::printf(" libdeflate -8 / ours -8 (q1..q3) |");
+    }
+    std::printf("\n|---|---:|");
+    for (std::size_t e = with_libdeflate ? 0 : 1; e < list.size(); ++e) {
+        std::printf("---|");
+    }
+    std::printf("\n");
     for (int i = first; i < argc; ++i) {
         const Bytes data = ReadFile(argv[i]);
         std::vector<std::size_t> sizes;
         const std::vector<std::vector<double>> seconds =
-            InterleavedSeconds(engines, data, runs, &ThreadSeconds, &sizes);
+            InterleavedSeconds(list, data, runs, &bench::RunSeconds, &sizes);
         std::printf("| %s | %.2f |", BaseName(argv[i]), Median(seconds[0]) * 1e3);
-        for (std::size_t e : {0, 2, 3}) {
+        for (std::size_t e = 0; e < list.size(); ++e) {
+            if (e == 1) {
+                continue;
+            }
             const std::vector<double> r = SortedRatiosToZlib8(seconds, e);
+            const std::size_t m = r.size();
+            std::printf(" %.3f (%.3f..%.3f) |", r[m / 2], r[m / 4], r[(3 * m) / 4]);
+        }
+        if (with_libdeflate) {
+            const std::vector<double> r = SortedRatios(seconds, 2, 0);
             const std::size_t m = r.size();
             std::printf(" %.3f (%.3f..%.3f) |", r[m / 2], r[m / 4], r[(3 * m) / 4]);
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    libdeflate_free_compressor(ld);
     return 0;
 }
 
 int Once(const std::string& engine, const char* path) {
     const Bytes data = ReadFile(path);
     std::size_t size = 0;
-    Bytes out;
+    OutBuffer out;
     if (engine == "ours" || engine == "ours8" || engine == "ours1") {
         OurCompressor ours;
         size = ours.Compress(data, engine == "ours1" ? 1 : 8);
     } else if (engine == "zlib8" || engine == "zlib9") {
         size = ZlibCompress(data, engine == "zlib8" ? 8 : 9, out);
+#if defined(KESTRO_BENCH_LIBDEFLATE)
     } else if (engine == "libdeflate8") {
-        libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
-        out.resize(libdeflate_deflate_compress_bound(ld, data.size()));
-        size = libdeflate_deflate_compress(ld, data.data(), data.size(), out.data(), out.size());
-        libdeflate_free_compressor(ld);
+        Libdeflate ld;
+        size = ld.Compress(data);
+#endif
     } else if (engine != "none") {
         std::fprintf(stderr, "unknown engine %s\n", engine.c_str());
         return 2;
@@ -266,39 +330,28 @@ int main(int argc, char** argv) {
         runs = std::max(1, std::atoi(argv[2]));
         first = 3;
     }
-    OurCompressor ours;
-    libdeflate_compressor* ld = libdeflate_alloc_compressor(8);
-    Bytes zout;
-    Bytes ldout;
-    // zlib -8 stays second: the ratios are taken against it.
-    std::vector<Engine> engines = {
-        {"ours -8", [&](const Bytes& d) { return ours.Compress(d, 8); }},
-        {"zlib -8", [&](const Bytes& d) { return ZlibCompress(d, 8, zout); }},
-        {"zlib -9", [&](const Bytes& d) { return ZlibCompress(d, 9, zout); }},
-        LibdeflateLevel8(ld, ldout),
-        {"ours -1", [&](const Bytes& d) { return ours.Compress(d, 1); }},
-    };
+    Engines engines(true);
+    std::vector<Engine>& list = engines.list;
     std::printf("| file | bytes |");
-    for (const Engine& e : engines) {
+    for (const Engine& e : list) {
         std::printf(" %s |", e.name);
     }
     std::printf("\n|---|---:|");
-    for (std::size_t e = 0; e < engines.size(); ++e) {
+    for (std::size_t e = 0; e < list.size(); ++e) {
         std::printf("---|");
     }
     std::printf("\n");
     for (int i = first; i < argc; ++i) {
         const Bytes data = ReadFile(argv[i]);
         for (int level : {8, 1}) {
-            ours.Compress(data, level);
-            if (!InflatesTo(ours.out, ours.out_size, data)) {
+            engines.ours.Compress(data, level);
+            if (!InflatesTo(engines.ours.out.data.get(), engines.ours.out_size, data)) {
                 std::fprintf(stderr, "%s: our stream at level %d does not inflate back\n", argv[i],
                              level);
                 return 1;
             }
         }
-        TimeFile(argv[i], data, engines, runs);
+        TimeFile(argv[i], data, list, runs);
     }
-    libdeflate_free_compressor(ld);
     return 0;
 }

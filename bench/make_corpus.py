@@ -1,5 +1,7 @@
 """Writes the benchmark corpus into the folder given: copies of files that Debian packages ship,
-a synthetic anti-cheat error log and random bytes, all reproducible (fixed seeds, sorted lists)."""
+a synthetic anti-cheat error log, two small logs of the size most players send (4 KiB and
+16 KiB, each a whole log of its own seed) and random bytes, all reproducible (fixed seeds, sorted
+lists)."""
 import glob
 import os
 import shutil
@@ -76,6 +78,9 @@ def main(folder):
     shutil.copyfile("/usr/bin/cmake", os.path.join(folder, "cmake-binary"))
     with open(os.path.join(folder, "anticheat.erl"), "wb") as f:
         f.write(synthetic_log(5 * 1024 * 1024))
+    for name, size, seed in (("small-4k.erl", 4096, 4004), ("small-16k.erl", 16384, 16016)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(synthetic_log(size, seed))
     with open(os.path.join(folder, "random.bin"), "wb") as f:
         f.write(random_bytes(2 * 1024 * 1024))
 

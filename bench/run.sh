@@ -9,7 +9,8 @@ corpus="$build/corpus"
 runs="${1:-7}"
 
 need=()
-for p in zlib1g-dev libdeflate-dev valgrind cmake ninja-build g++ python3; do
+for p in zlib1g-dev libdeflate-dev valgrind cmake ninja-build g++ python3 libz-mingw-w64-dev \
+         g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -18,12 +19,22 @@ fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 >/dev/null
+# The same benchmarks for Windows: the product is the 32-bit build; the 64-bit one runs under
+# 64-bit Wine where 32-bit programs cannot run. zlib is Debian's mingw-w64 build; there is no
+# libdeflate for these targets.
+for arch in i686 x86_64; do
+    dir="$root/build/bench-win-$arch"
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
+    cmake --build "$dir" -j2 >/dev/null
+done
 python3 "$here/make_corpus.py" "$corpus"
 
 files=(GPL-3 Apache-2.0 LGPL-2.1 licences-all.txt headers.h anticheat.erl cmake-binary random.bin)
 paths=()
 for f in "${files[@]}"; do paths+=("$corpus/$f"); done
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$("$build/deflate_bench" --runs "$runs" "${paths[@]}")
 
 # Instructions per input byte from callgrind (wall times are noisy on shared machines): each
@@ -47,6 +58,51 @@ for f in anticheat.erl GPL-3 licences-all.txt headers.h cmake-binary random.bin;
     ipb+=$'\n'"$row"
 done
 
+# Small logs, the size most players send: one compression each, the engine's set-up included as
+# a collection pays it (our state once per thread, libdeflate's compressor once, zlib's stream
+# per entry).
+small="| file | bytes | ours -8 | zlib -8 | libdeflate -8 |"$'\n'"|---|---:|---:|---:|---:|"
+for f in small-4k.erl small-16k.erl Apache-2.0; do
+    bytes=$(stat -c %s "$corpus/$f")
+    base=$(instructions none "$corpus/$f")
+    row="| $f | $bytes |"
+    for engine in ours8 zlib8 libdeflate8; do
+        ir=$(instructions "$engine" "$corpus/$f")
+        row+=" $(awk -v i="$ir" -v z="$base" -v b="$bytes" 'BEGIN { printf "%.1f", (i - z) / b }') |"
+    done
+    small+=$'\n'"$row"
+done
+
+# Random data in memory on the thread's CPU clock, each round's times paired.
+random=$("$build/deflate_bench" --cpu 31 "$corpus/random.bin")
+
+# The Windows builds on logs and text (and random bytes): our level 8 against zlib's, and the
+# CRC-32. The 32-bit build runs under 32-bit Wine where the machine runs 32-bit programs.
+windows_paths() {
+    local f
+    for f in anticheat.erl headers.h licences-all.txt GPL-3 small-16k.erl small-4k.erl random.bin; do
+        echo "Z:$(echo "$corpus/$f" | tr / '\\')"
+    done
+}
+windows_tables() {
+    local arch=$1 loader=$2 dir="$root/build/bench-win-$1"
+    local -a run=(env KESTRO_WINEPREFIX="$dir/wineprefix" KESTRO_WINE_LOADER="$loader"
+                  bash "$root/cmake/wine-run.sh")
+    mapfile -t paths < <(windows_paths)
+    "${run[@]}" "$dir/deflate_bench.exe" --runs "$runs" "${paths[@]}"
+    echo
+    "${run[@]}" "$dir/crc_bench.exe" --runs 15 --mib 64
+}
+if /lib/ld-linux.so.2 --help >/dev/null 2>&1 && /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    win32=$(windows_tables i686 /usr/lib/wine/wine)
+else
+    win32="Not run on this machine: its kernel cannot run 32-bit programs (no 32-bit loader, so 32-bit
+Wine cannot start). The 32-bit benchmark is built (build/bench-win-i686/deflate_bench.exe and
+crc_bench.exe), and this script runs it on a machine that can. The 64-bit Windows build of the
+same sources below checks the Windows benchmark itself; it does not stand for the 32-bit speed."
+fi
+win64=$(windows_tables x86_64 /usr/lib/wine/wine64)
+
 # CRC-32 from memory, ours against zlib's; then whole console runs against bsdtar and zipfile.
 crc=$("$build/crc_bench" --runs 15 --mib 64)
 console=$("$here/console_run.sh" "$runs" --peers | sed -n '/^Console run against bsdtar/,$p')
@@ -65,7 +121,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "size. Run it again with \`bench/run.sh\`; it rewrites this file."
     echo
     echo "Machine: $cpu, $(nproc) cores shared with other work, so wall times are noisy;"
-    echo "the instruction counts below are the steadier measure."
+    echo "the instruction counts below are the steadier measure. Load average when the timings"
+    echo "began: $load_at_start (1, 5 and 15 minutes)."
     echo
     echo "$table"
     echo
@@ -73,10 +130,37 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo
     echo "$ipb"
     echo
+    echo "Small logs, the size most players send: instructions per input byte of one compression"
+    echo "(callgrind, file reading subtracted), each engine's set-up included as a collection pays it:"
+    echo "our state and output buffer once per thread, libdeflate's compressor once, zlib's stream"
+    echo "per entry. The harness's output buffers are left uninitialised for every engine."
+    echo
+    echo "$small"
+    echo
+    echo "Random data in memory (\`deflate_bench --cpu 31\`, the thread's CPU clock, interleaved"
+    echo "rounds; each cell the median of the rounds' time ratios, first and third quartile in"
+    echo "brackets; the last column above 1 means ours is faster than libdeflate -8):"
+    echo
+    echo "$random"
+    echo
     echo "CRC-32 on 64 MiB in memory (\`crc_bench\`, median of 15 interleaved runs on the thread's"
     echo "CPU clock; the first row is the kernel the program picks, the tables are its fallback):"
     echo
     echo "$crc"
+    echo
+    echo "## The Windows builds"
+    echo
+    echo "The same benchmarks built with mingw-w64 against Debian's mingw-w64 zlib (there is no"
+    echo "libdeflate for these targets), timed on the wall clock (Windows counts a thread's CPU time"
+    echo "in scheduler ticks), under Wine. Columns as in the first table."
+    echo
+    echo "### 32-bit (the product's build)"
+    echo
+    echo "$win32"
+    echo
+    echo "### 64-bit, under 64-bit Wine"
+    echo
+    echo "$win64"
     echo
     echo "$console"
 } > "$here/README.md"

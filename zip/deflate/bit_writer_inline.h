@@ -1,5 +1,7 @@
 #pragma once
 // Hot path of the bit writer, shared by the block output so that writing a code is inlined.
+#include <cstring>
+
 #include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
@@ -37,50 +39,98 @@ inline void bits_put_fast(CompressorState* state, std::uint32_t value, int n) {
 // The bit writer's registers held in locals for a long run of codes (the symbols of a block), so
 // the compiler need not reload them after every byte stored. Same bytes and flush points as
 // bits_put; Finish() writes the registers back.
+//
+// Bits gather in a machine word and leave in whole pairs of bytes, as bits_put writes them, but
+// several pairs at once: one store of the whole word, of which only the finished pairs count. A
+// pair is offered to the buffer exactly where bits_put would offer it, so the buffer is handed on
+// at the same bytes: a word is stored only where it fits whole, and near the buffer's end the pairs
+// go one by one through the same room check as bits_put's.
 class BitSink {
 public:
+    using Word = std::uintptr_t; // 64 bits where the target has them, else 32
+    static constexpr int kWordBits = 8 * static_cast<int>(sizeof(Word));
+
     explicit BitSink(CompressorState* state)
         : state_(state), buffer_(state->bits.buffer), bit_buf_(state->bits.bit_buf),
           bit_count_(state->bits.bit_count), pending_(state->bits.pending),
           bits_total_(state->bits.bits_total) {}
 
+    // Appends the low `n` bits of `value` (which holds no higher bits). Fewer than 16 bits are held
+    // after a Drain(), so a put of up to 16 bits always fits, and of up to 28 in a 64-bit word.
     void Put(std::uint32_t value, int n) {
-        bits_total_ += static_cast<std::uint32_t>(n);
-        bit_buf_ |= value << bit_count_;
+        bit_buf_ |= static_cast<Word>(value) << bit_count_;
         bit_count_ += n;
-        if (bit_count_ <= 16) {
+    }
+
+    // Puts a code and its extra bits: as one put where the word holds both, else as two puts with
+    // a drain between them.
+    void PutWithExtra(std::uint32_t code, int code_bits, std::uint32_t extra, int extra_bits) {
+        if constexpr (kWordBits >= 64) {
+            Put(code | extra << code_bits, code_bits + extra_bits);
+        } else {
+            Put(code, code_bits);
+            Drain();
+            Put(extra, extra_bits);
+        }
+        Drain();
+    }
+
+    // Sends every finished pair of bytes, leaving fewer than 16 bits held.
+    void Drain() {
+        if (bit_count_ < 16) {
             return;
         }
-        if (pending_ + 2 > state_->bits.capacity) {
-            Flush();
+        if (pending_ + sizeof(Word) > state_->bits.capacity) {
+            DrainPairs();
+            return;
         }
-        buffer_[pending_] = static_cast<std::uint8_t>(bit_buf_);
-        buffer_[pending_ + 1] = static_cast<std::uint8_t>(bit_buf_ >> 8);
-        pending_ += 2;
-        bit_count_ -= 16;
-        bit_buf_ >>= 16;
+        std::memcpy(buffer_ + pending_, &bit_buf_, sizeof(Word)); // little-endian targets
+        const int pairs = bit_count_ >> 4;
+        pending_ += 2u * static_cast<std::uint32_t>(pairs);
+        bits_total_ += 16u * static_cast<std::uint32_t>(pairs);
+        bit_buf_ >>= 16 * pairs;
+        bit_count_ &= 15;
     }
 
     void Finish() {
         BitOutput& out = state_->bits;
-        out.bit_buf = bit_buf_;
+        out.bits_total = bits_total_ + static_cast<std::uint32_t>(bit_count_) -
+                         static_cast<std::uint32_t>(out.bit_count);
+        out.bit_buf = static_cast<std::uint32_t>(bit_buf_);
         out.bit_count = bit_count_;
         out.pending = pending_;
-        out.bits_total = bits_total_;
     }
 
 private:
+    // The pairs one at a time, each after the room check of bits_put.
+    void DrainPairs() {
+        while (bit_count_ >= 16) {
+            if (pending_ + 2 > state_->bits.capacity) {
+                Flush();
+            }
+            buffer_[pending_] = static_cast<std::uint8_t>(bit_buf_);
+            buffer_[pending_ + 1] = static_cast<std::uint8_t>(bit_buf_ >> 8);
+            pending_ += 2;
+            bits_total_ += 16;
+            bit_count_ -= 16;
+            bit_buf_ >>= 16;
+        }
+    }
+
     void Flush() {
-        Finish();
+        BitOutput& out = state_->bits;
+        out.pending = pending_;
         bits_flush_buffer(state_);
-        pending_ = state_->bits.pending;
+        pending_ = out.pending;
     }
 
     CompressorState* state_;
     std::uint8_t* buffer_;
-    std::uint32_t bit_buf_;
-    std::int32_t bit_count_;
+    Word bit_buf_;
+    int bit_count_;
     std::uint32_t pending_;
+    // Bits sent in finished pairs plus those held when the sink was made; Finish() corrects for
+    // the held ones.
     std::uint32_t bits_total_;
 };
 

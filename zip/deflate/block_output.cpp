@@ -276,40 +276,36 @@ void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int l
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree) {
     const BlockTally& tally = state->tally;
     BitSink out(state);
-    std::uint32_t dist_index = 0;
-    std::uint32_t kind_index = 0;
-    std::uint32_t kinds = 0;
+    const std::uint16_t* dist = tally.dist_buf;
     for (std::uint32_t sym = 0; sym < tally.sym_count; ++sym) {
-        if ((sym & 7) == 0) {
-            kinds = tally.kind_bits[kind_index++];
-        }
-        const std::uint32_t value = tally.sym_buf[sym];
-        const bool is_match = (kinds & 1) != 0;
-        kinds >>= 1;
-        if (!is_match) {
-            out.Put(lit_tree[value].freq_code, lit_tree[value].parent_len);
+        // One kind bit per symbol, eight to a byte, a match's set.
+        if (((tally.kind_bits[sym >> 3] >> (sym & 7)) & 1) == 0) {
+            const TreeNode& literal = lit_tree[tally.sym_buf[sym]];
+            out.Put(literal.freq_code, literal.parent_len);
+            out.Drain();
             continue;
         }
-        int code = kLengthCodeTable.code_of[value];
-        const TreeNode& len_node = lit_tree[code + kEndOfBlock + 1];
-        out.Put(len_node.freq_code, len_node.parent_len);
-        int extra = kLengthExtraBits[code];
-        if (extra != 0) {
-            out.Put(value - static_cast<std::uint32_t>(kLengthCodeTable.base[code]), extra);
-        }
-        const std::uint32_t d = tally.dist_buf[dist_index++];
-        code = distance_code(d);
-        if (code >= kDistanceCodes) {
+        // Codes without extra bits send none: a put of no bits, no branch on it.
+        const std::uint32_t value = tally.sym_buf[sym];
+        const int length_code = kLengthCodeTable.code_of[value];
+        const TreeNode& length = lit_tree[length_code + kEndOfBlock + 1];
+        out.PutWithExtra(length.freq_code, length.parent_len,
+                         value - static_cast<std::uint32_t>(kLengthCodeTable.base[length_code]),
+                         kLengthExtraBits[length_code]);
+        const std::uint32_t d = *dist++;
+        const int distance_code_of_d = distance_code(d);
+        if (distance_code_of_d >= kDistanceCodes) {
             state->error = Error::bad_distance_code;
             continue;
         }
-        out.Put(dist_tree[code].freq_code, dist_tree[code].parent_len);
-        extra = kDistanceExtraBits[code];
-        if (extra != 0) {
-            out.Put(d - static_cast<std::uint32_t>(kDistanceCodeTable.base[code]), extra);
-        }
+        const TreeNode& distance = dist_tree[distance_code_of_d];
+        out.PutWithExtra(
+            distance.freq_code, distance.parent_len,
+            d - static_cast<std::uint32_t>(kDistanceCodeTable.base[distance_code_of_d]),
+            kDistanceExtraBits[distance_code_of_d]);
     }
     out.Put(lit_tree[kEndOfBlock].freq_code, lit_tree[kEndOfBlock].parent_len);
+    out.Drain();
     out.Finish();
 }
 

@@ -30,9 +30,10 @@ constexpr std::uint32_t kLongMatch = 5; // bytes hashed by the second index of t
 // are short, and indexing every position would cost more than it saves (a 2 KiB log about a
 // quarter more).
 constexpr std::uint32_t kIndexedEntryBytes = 32768;
-// An entry up to this size clears the hash heads it used at its end by hashing its positions
-// again; a larger one clears the whole tables.
-constexpr std::uint32_t kRehashedEntryBytes = 2048;
+// Where in the window an entry may start (see MatchWindow::origin): an entry that ends below this
+// leaves the next one to start where it ended, so small entries are compressed one after the
+// other in the window with no clearing of the tables between them.
+constexpr std::uint32_t kMaxOrigin = kHalfWindow;
 
 constexpr int kLengthCodes = 29;
 constexpr int kLiteralCodes = 256 + 1 + kLengthCodes; // 286: literals, end of block, lengths
@@ -71,10 +72,9 @@ struct BlockTally {
     TreeDesc dist_desc;
     TreeDesc len_desc;
     std::uint16_t count_by_len[kMaxCodeLength + 1];
+    // The nodes of the last tree built in the order they left the heap, from heap_max to the end.
     std::int32_t heap[kHeapSize];
-    std::int32_t heap_len; // entries in the heap, which starts at index 1
-    std::int32_t heap_max; // the array's top end collects nodes from here downwards
-    std::uint8_t depth[kHeapSize];
+    std::int32_t heap_max;
     std::uint8_t sym_buf[kSymbolBufferSize];
     std::uint16_t dist_buf[kSymbolBufferSize];
     std::uint8_t kind_bits[kSymbolBufferSize / 8];
@@ -103,13 +103,16 @@ struct BitOutput {
 };
 
 struct MatchWindow {
-    // The eight-byte compares of a match's length read up to seven bytes past the last byte a
-    // match can use, which may be the window's last; they stay inside the array.
-    std::uint8_t window[kWindowSize + 8];
-    // Window positions, 0 for none. Every position is below 65,536, so 16 bits hold it; the
-    // narrower arrays keep the chain walk's working set small, which is most of its speed.
-    // Latest position inserted, by hash. All zero between entries: an entry clears the slots it
-    // used when it ends (see window_end), so a small entry costs no clearing of the whole table.
+    // An entry's input starts at `origin` and takes up to kWindowSize bytes from there. The
+    // compares of a match's length read up to a machine word less one past the last byte a match
+    // can use, which may be the input's last; they stay inside the array.
+    std::uint8_t window[kMaxOrigin + kWindowSize + 8];
+    // Window positions, `origin` or below for none (as 0 was for an entry at the window's start:
+    // the entry's first position is never a candidate). Every position is below 65,536, so 16 bits
+    // hold it; the narrower arrays keep the chain walk's working set small, which is most of its
+    // speed. Latest position inserted, by hash. Between entries every head is below the next
+    // entry's origin: an entry that ends below kMaxOrigin leaves its heads for the next one, which
+    // starts where it ended and so reads them as none; a larger entry clears the whole table.
     std::uint16_t chain_head[kHashSize];
     // The chains of the greedy levels and of lazy entries without the second index (see `indexed`):
     // the next kChainHops earlier positions with the same hash, nearest first, by position %
@@ -138,6 +141,12 @@ struct MatchWindow {
     std::uint16_t chain_count[kHashSize]; // positions inserted so far, by hash
     std::uint16_t long_head[kLongHashSize][kChainHops];
     std::uint16_t long_link[kHalfWindow][kChainHops];
+    // Where this entry's input starts, and where the next one's will; every position of the
+    // tables lies below `next_origin` between entries. An entry whose input would reach past
+    // position 65,535 is moved to the window's start first, its positions with it (see
+    // feed_window).
+    std::uint32_t origin;
+    std::uint32_t next_origin;
     std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;
@@ -154,11 +163,11 @@ struct MatchWindow {
     // enough for long walks to outweigh the cost of indexing every position); any other entry
     // is matched as the greedy levels' are, over the four-hop chain.
     std::uint32_t indexed;
-    // long_head is clear: it is cleared at the first entry that keeps the second index, so a
-    // state that only ever compresses small entries never touches it.
+    // long_head is clear: a new state's is, and a state after an exception clears it at the first
+    // entry that keeps the second index.
     std::uint32_t long_heads_clear;
-    // The last entry ended and cleared the heads it used. An entry left by an exception from a
-    // callback did not, and the next one clears the whole tables first.
+    // The last entry ended and left the heads below `next_origin`. An entry left by an exception
+    // from a callback did not, and the next one clears the whole tables first.
     std::uint32_t heads_clear;
 };
 
@@ -191,7 +200,7 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
 void window_init(CompressorState* state, int level);
 void window_end(CompressorState* state);
 void clear_all_heads(MatchWindow& w); // of the tables this entry used
-void new_window(MatchWindow& w);      // a new state's heads
+void new_window(MatchWindow& w);      // the heads after an exception left an entry
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
 

@@ -1,5 +1,7 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/trees_internal.h"
@@ -27,139 +29,317 @@ std::uint32_t end_last_block(CompressorState* state) {
     return ct_end_block(state, block_start(w), block_length(w), true);
 }
 
-// Searches from `candidate` when it is close enough; the result never counts bytes past the
-// input, so stale window contents cannot change it.
-std::uint32_t search(CompressorState* state, std::uint32_t candidate) {
-    MatchWindow& w = state->win;
-    if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
-        w.accept_len = static_cast<std::int32_t>(w.lookahead);
+// Reads more input when the lookahead is short. A candidate the loop holds across it moves with
+// the tables when the entry moves to the window's start; a slide leaves it as it is.
+std::uint32_t feed_window_holding(CompressorState* state, std::uint32_t candidate) {
+    const std::uint32_t origin = state->win.origin;
+    feed_window(state);
+    if (state->win.origin == origin) {
+        return candidate;
     }
-    const std::uint32_t len = find_match(state, candidate);
-    return len < w.lookahead ? len : w.lookahead;
+    return candidate > origin ? candidate - origin : 0;
 }
 
-// Takes positions of the lazy loop in bulk while the loop would only insert them and tally their
-// literals: the position before is a literal still to be tallied, and the search from this one
-// finds no three bytes in common with any candidate it reaches (as in random data or much of a
-// binary). Returns at the first position whose search finds a match, not yet inserted, or once
-// the lookahead is down to kMinLookahead, where the loop reads more input. For entries that keep
-// the second index.
-void take_literals(CompressorState* state) {
-    MatchWindow& w = state->win;
-    if (w.lookahead <= kMinLookahead) {
-        return;
+// The lazy loop's place in the input, kept in locals rather than in the state: the tally's byte
+// stores may alias anything, so a value kept in the state would be reloaded after every one.
+struct Cursor {
+    std::uint32_t pos;
+    std::uint32_t lookahead;
+    std::uint32_t hash; // of the bytes at pos - 1 and pos (the first two of pos + 1's three)
+};
+
+// Inserts `pos` into the chains as insert_indexed would, with the cursor's hash; returns the
+// previous position with the same hash.
+template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
+    at.hash = ((at.hash << 5) ^ w.window[at.pos + 2]) & kHashMask;
+    if constexpr (kIndexed) {
+        return insert_lazy(w, at.pos, at.hash, at.lookahead >= kLongMatch);
+    } else {
+        const std::uint32_t candidate = w.chain_head[at.hash];
+        link_position(w.chain_link, at.pos, candidate);
+        w.chain_head[at.hash] = static_cast<std::uint16_t>(at.pos);
+        return candidate;
     }
+}
+
+// Inserts the positions `first` to `last` in order, as insert_at would one by one; returns the
+// candidate of the last one, or `candidate` when the range is empty. `last_indexed` + kLongMatch
+// is the end of the input read so far.
+template <bool kIndexed>
+std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t first,
+                         std::uint32_t last, std::uint32_t last_indexed, std::uint32_t candidate) {
     const std::uint8_t* const window = w.window;
-    // Kept in registers: the tally's byte stores would otherwise make the compiler reload them.
-    std::uint32_t pos = w.pos;
-    std::uint32_t lookahead = w.lookahead;
-    std::uint32_t hash = w.hash;
-    // Without matches the loop mostly waits for the first candidate's bytes and link, read at
-    // random places of tables larger than the first-level cache. Their addresses are known a
-    // few positions early (the head of a later position rarely changes before it is reached, and
-    // a wrong guess costs only the fetch), so they are fetched then.
-    constexpr std::uint32_t kPrefetchDistance = 8;
-    std::uint32_t ahead_hash = hash; // of the position kPrefetchDistance ahead, less one
-    for (std::uint32_t p = pos; p < pos + kPrefetchDistance; ++p) {
-        ahead_hash = ((ahead_hash << 5) ^ window[p + 2]) & kHashMask;
-    }
-    LiteralTally literals(state->tally);
-    while (lookahead > kMinLookahead) {
-        ahead_hash = ((ahead_hash << 5) ^ window[pos + kPrefetchDistance + 2]) & kHashMask;
-        const std::uint32_t ahead_candidate = w.chain_head[ahead_hash];
-        __builtin_prefetch(window + ahead_candidate);
-        __builtin_prefetch(&w.chain_prev[ahead_candidate & kLinkMask]);
-        const std::uint32_t next_hash = ((hash << 5) ^ window[pos + 2]) & kHashMask;
-        if (chain_holds_match(w, pos, w.chain_head[next_hash])) {
-            break;
+    std::uint32_t h = hash;
+    for (std::uint32_t p = first; p <= last; ++p) {
+        h = ((h << 5) ^ window[p + 2]) & kHashMask;
+        if constexpr (kIndexed) {
+            candidate = insert_lazy(w, p, h, p <= last_indexed);
+        } else {
+            candidate = w.chain_head[h];
+            link_position(w.chain_link, p, candidate);
+            w.chain_head[h] = static_cast<std::uint16_t>(p);
         }
-        hash = next_hash;
-        insert_lazy(w, pos, hash, true);
-        if (literals.add(window[pos - 1])) {
-            // The rule weighs the input the block covers, up to this position.
-            w.pos = pos;
-            if (ct_block_should_end(state)) {
-                end_block(state);
-                literals.reload();
+    }
+    hash = h;
+    return candidate;
+}
+
+// Ends the block at `pos`; the tally takes its counters from the state again.
+void end_block_at(CompressorState* state, std::uint32_t pos, SymbolTally& tally) {
+    state->win.pos = pos;
+    end_block(state);
+    tally.reload();
+}
+
+// The block-end rule, weighing the input the block covers up to `pos`.
+bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
+    state->win.pos = pos;
+    return ct_block_should_end(state) != 0;
+}
+
+// All ones when `condition` holds, else 0.
+inline std::uint32_t mask_if(bool condition) {
+    return 0u - static_cast<std::uint32_t>(condition);
+}
+
+// A stretch of positions that the lazy loop would only insert and tally as literals: the position
+// before is a literal still to be tallied, and the search from this one finds no three bytes in
+// common with any candidate it reaches (as in random data or much of a binary). For entries that
+// keep the second index; the loop's registers are its own.
+class LiteralStretch {
+public:
+    LiteralStretch(CompressorState* state, const Cursor& at)
+        : state_(state), window_(state->win.window), origin_(state->win.origin),
+          budget_(state->win.chain_limit), literals_(state) {
+        // The hashes of the next kAhead positions, computed early: see take().
+        std::uint32_t hash = at.hash;
+        for (std::uint32_t k = 0; k < kAhead; ++k) {
+            const std::uint32_t p = at.pos + k;
+            hash = ((hash << 5) ^ window_[p + 2]) & kHashMask;
+            hashes_[p % kAhead] = static_cast<std::uint16_t>(hash);
+            long_hashes_[p % kAhead] = static_cast<std::uint16_t>(long_hash(window_ + p));
+        }
+        ahead_hash_ = hash;
+    }
+
+    // Takes positions from `at` on, up to the first whose search finds a match (not inserted) or
+    // until the lookahead is down to kMinLookahead, where the loop reads more input.
+    Cursor take(Cursor at) {
+        const std::uint32_t end = at.pos + at.lookahead - kMinLookahead;
+        std::uint32_t pos = at.pos;
+        std::uint32_t hash = at.hash;
+        for (; pos < end; ++pos) {
+            // Without matches the loop mostly waits for the first candidate's bytes and links and
+            // for the second index's head, read at random places of tables larger than the
+            // first-level cache. Their addresses are known a few positions early (the head of a
+            // later position rarely changes before it is reached, and a wrong guess costs only
+            // the fetch), so they are fetched then, and the hashes kept till they are needed.
+            const std::uint32_t ahead = pos + kAhead;
+            ahead_hash_ = ((ahead_hash_ << 5) ^ window_[ahead + 2]) & kHashMask;
+            const std::uint32_t ahead_long_hash = long_hash(window_ + ahead);
+            const std::uint32_t ahead_candidate = state_->win.chain_head[ahead_hash_];
+            __builtin_prefetch(window_ + ahead_candidate);
+            __builtin_prefetch(&state_->win.chain_prev[ahead_candidate & kLinkMask]);
+            __builtin_prefetch(state_->win.long_head[ahead_long_hash]);
+            const std::uint32_t slot = pos % kAhead; // ahead's slot too
+            const std::uint32_t next_hash = hashes_[slot];
+            const std::uint32_t next_long_hash = long_hashes_[slot];
+            hashes_[slot] = static_cast<std::uint16_t>(ahead_hash_);
+            long_hashes_[slot] = static_cast<std::uint16_t>(ahead_long_hash);
+            if (chain_holds_match(pos, state_->win.chain_head[next_hash])) {
+                break;
+            }
+            hash = next_hash;
+            state_->win.chain_prev[pos & kLinkMask] = state_->win.chain_head[hash];
+            state_->win.chain_head[hash] = static_cast<std::uint16_t>(pos);
+            index_position(state_->win, pos, hash, next_long_hash);
+            if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
+                end_block_at(state_, pos, literals_);
             }
         }
-        ++pos;
-        --lookahead;
+        literals_.write_back();
+        return {pos, at.lookahead - (pos - at.pos), hash};
     }
-    literals.write_back();
-    w.pos = pos;
-    w.lookahead = lookahead;
-    w.hash = hash;
+
+private:
+    static constexpr std::uint32_t kAhead = 8;
+
+    // True when a search from `pos`, with no match yet (a best of two bytes), would find at least
+    // three bytes in common with a candidate it reaches, `candidate` being the head of pos's
+    // chain: the walk of find_match up to its first three-byte match. Where matches are rare, as
+    // in random data, whether the walk reaches the first, second and third candidate is a coin
+    // toss at every position, and each wrong guess of a branch on it cost about as much as the
+    // rest of the position's work; so those three are tested with masks instead of branches (a
+    // candidate the walk does not reach stands as 0 and its test is masked out), and only a
+    // longer chain is walked. The lazy levels' budgets are at least 16, so all three are within
+    // it. Every candidate has pos's hash, and the hash with two bytes gives the third, so two
+    // bytes in common are three.
+    bool chain_holds_match(std::uint32_t pos, std::uint32_t candidate) const {
+        const std::uint16_t scan = load16_at(window_ + pos);
+        const std::uint32_t limit = pos > origin_ + kMaxDistance ? pos - kMaxDistance : origin_;
+        auto same = [&](std::uint32_t c) { return mask_if(load16_at(window_ + c) == scan); };
+        // The first candidate may lie right at the limit: it is reached, as in find_match.
+        const std::uint32_t reach0 =
+            mask_if(candidate > origin_) & mask_if(pos - candidate <= kMaxDistance);
+        const std::uint32_t c0 = candidate & reach0;
+        const std::uint32_t hop1 = state_->win.chain_prev[c0 & kLinkMask];
+        const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
+        const std::uint32_t c1 = hop1 & reach1;
+        const std::uint32_t hop2 = state_->win.chain_prev[c1 & kLinkMask];
+        const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
+        const std::uint32_t c2 = hop2 & reach2;
+        if (((same(c0) & reach0) | (same(c1) & reach1) | (same(c2) & reach2)) != 0) {
+            return true;
+        }
+        if (reach2 == 0) {
+            return false;
+        }
+        std::uint32_t chain = budget_ - 2; // the budget left, counting c2
+        std::uint32_t c = c2;
+        for (;;) {
+            c = state_->win.chain_prev[c & kLinkMask];
+            if (c <= limit || --chain == 0) {
+                return false;
+            }
+            if (same(c) != 0) {
+                return true;
+            }
+        }
+    }
+
+    // The tables are reached through the state, so that they share one base register.
+    CompressorState* const state_;
+    const std::uint8_t* const window_;
+    const std::uint32_t origin_;
+    const std::uint32_t budget_;
+    SymbolTally literals_;
+    std::uint32_t ahead_hash_ = 0; // of the position kAhead - 1 ahead
+    std::uint16_t hashes_[kAhead];
+    std::uint16_t long_hashes_[kAhead];
+};
+
+// Takes positions in bulk while the lazy loop would only insert them and tally their literals
+// (see LiteralStretch); the loop's tally is written back and taken again around it.
+[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, SymbolTally& tally) {
+    if (at.lookahead <= kMinLookahead) {
+        return at;
+    }
+    tally.write_back();
+    LiteralStretch stretch(state, at);
+    const Cursor after = stretch.take(at);
+    tally.reload();
+    return after;
 }
 
-std::uint32_t deflate_lazy(CompressorState* state) {
+// Lazy evaluation: a match found at one position is taken only if the search from the next one
+// finds no longer match. One loop for each kind of entry, so that the choice between the
+// four-hop chain and the second index is made once, not at every position.
+template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
     MatchWindow& w = state->win;
+    const std::uint8_t* const window = w.window;
+    const std::uint32_t lazy_limit = w.lazy_limit;
+    Cursor at{w.pos, w.lookahead, w.hash};
+    std::uint32_t match_pos = w.match_pos;
+    std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
     std::uint32_t candidate = 0;
     std::uint32_t match_len = kMinMatch - 1;
+    std::uint32_t prev_len = kMinMatch - 1;
     std::uint32_t prev_match = 0;
     bool literal_pending = false;
     // Literals tallied since the last match. The stretch's setup costs more than it saves on
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
+    SymbolTally tally(state);
 
-    while (w.lookahead != 0) {
-        if (w.indexed && literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
-            take_literals(state);
+    while (at.lookahead != 0) {
+        if constexpr (kIndexed) {
+            if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
+                at = take_literals(state, at, tally);
+            }
         }
-        if (w.lookahead >= kMinMatch) {
-            candidate = insert_indexed(w, w.pos);
+        if (at.lookahead >= kMinMatch) {
+            candidate = insert_at<kIndexed>(w, at);
         }
-        w.prev_len = match_len;
-        prev_match = w.match_pos;
+        prev_len = match_len;
+        prev_match = match_pos;
         match_len = kMinMatch - 1;
 
-        if (candidate != 0 && w.prev_len < w.lazy_limit && w.pos - candidate <= kMaxDistance) {
-            match_len = search(state, candidate);
+        if (candidate > w.origin && prev_len < lazy_limit && at.pos - candidate <= kMaxDistance) {
+            // The result never counts bytes past the input, so stale window contents cannot
+            // change it.
+            accept_len = std::min(accept_len, at.lookahead);
+            if constexpr (kIndexed) {
+                w.pos = at.pos;
+                w.lookahead = at.lookahead;
+                w.prev_len = prev_len;
+                w.match_pos = match_pos;
+                w.accept_len = static_cast<std::int32_t>(accept_len);
+                match_len = find_match(state, candidate);
+                match_pos = w.match_pos;
+            } else {
+                match_len =
+                    find_match_four_hops(state, at.pos, candidate,
+                                         search_limits(w, at.pos, prev_len, accept_len), match_pos);
+            }
+            match_len = std::min(match_len, at.lookahead);
             // A three-byte match far back costs about as much as three literals.
-            if (match_len == kMinMatch && w.pos - w.match_pos > kFarThreeByteDistance) {
+            if (match_len == kMinMatch && at.pos - match_pos > kFarThreeByteDistance) {
                 match_len = kMinMatch - 1;
             }
         }
 
-        if (w.prev_len >= kMinMatch && match_len <= w.prev_len) {
-            const std::uint32_t last_insertable = w.pos + w.lookahead - kMinMatch;
-            const std::uint32_t input_end = w.pos + w.lookahead;
+        if (prev_len >= kMinMatch && match_len <= prev_len) {
+            const std::uint32_t last_insertable = at.pos + at.lookahead - kMinMatch;
+            const std::uint32_t input_end = at.pos + at.lookahead;
             const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
-            const int flush =
-                ct_tally_inline(state, w.pos - 1 - prev_match, w.prev_len - kMinMatch);
-            w.lookahead -= w.prev_len - 1;
+            const bool flush = tally.add_match(at.pos - 1 - prev_match, prev_len - kMinMatch) &&
+                               block_should_end_at(state, at.pos);
+            at.lookahead -= prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
-            const std::uint32_t last = std::min(w.pos + w.prev_len - 2, last_insertable);
-            candidate = insert_range_indexed(w, w.pos + 1, last, last_indexed, candidate);
-            w.pos += w.prev_len - 1;
+            const std::uint32_t last = std::min(at.pos + prev_len - 2, last_insertable);
+            candidate = insert_run<kIndexed>(w, at.hash, at.pos + 1, last, last_indexed, candidate);
+            at.pos += prev_len - 1;
             literal_pending = false;
             literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
-                end_block(state);
+                end_block_at(state, at.pos, tally);
             }
         } else if (literal_pending) {
-            if (ct_tally_inline(state, 0, w.window[w.pos - 1])) {
-                end_block(state);
+            if (tally.add_literal(window[at.pos - 1]) && block_should_end_at(state, at.pos)) {
+                end_block_at(state, at.pos, tally);
             }
             ++literal_run;
-            ++w.pos;
-            --w.lookahead;
+            ++at.pos;
+            --at.lookahead;
         } else {
             literal_pending = true;
-            ++w.pos;
-            --w.lookahead;
+            ++at.pos;
+            --at.lookahead;
         }
 
-        if (w.lookahead < kMinLookahead) {
-            feed_window(state);
+        if (at.lookahead < kMinLookahead) {
+            w.pos = at.pos;
+            w.lookahead = at.lookahead;
+            w.match_pos = match_pos;
+            candidate = feed_window_holding(state, candidate);
+            at.pos = w.pos;
+            at.lookahead = w.lookahead;
+            match_pos = w.match_pos;
         }
     }
     if (literal_pending) {
-        ct_tally_inline(state, 0, w.window[w.pos - 1]);
+        tally.add_literal(window[at.pos - 1]);
     }
+    tally.write_back();
+    w.pos = at.pos;
+    w.lookahead = at.lookahead;
+    w.hash = at.hash;
+    w.match_pos = match_pos;
+    w.prev_len = prev_len;
+    w.accept_len = static_cast<std::int32_t>(accept_len);
     return end_last_block(state);
 }
 
@@ -168,18 +348,28 @@ std::uint32_t deflate_greedy(CompressorState* state) {
     std::uint32_t candidate = 0;
     std::uint32_t match_len = 0;
     w.prev_len = kMinMatch - 1;
+    SymbolTally tally(state);
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
             candidate = insert_position(w, w.pos);
         }
-        if (candidate != 0 && w.pos - candidate <= kMaxDistance) {
-            match_len = search(state, candidate);
+        if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
+            // As search() does, over the four-hop chain that every greedy entry keeps.
+            if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
+                w.accept_len = static_cast<std::int32_t>(w.lookahead);
+            }
+            const auto accept_len = static_cast<std::uint32_t>(w.accept_len);
+            match_len = std::min(
+                find_match_four_hops(state, w.pos, candidate,
+                                     search_limits(w, w.pos, w.prev_len, accept_len), w.match_pos),
+                w.lookahead);
         }
 
-        int flush;
+        bool flush;
         if (match_len >= kMinMatch) {
-            flush = ct_tally_inline(state, w.pos - w.match_pos, match_len - kMinMatch);
+            flush = tally.add_match(w.pos - w.match_pos, match_len - kMinMatch) &&
+                    block_should_end_at(state, w.pos);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
                 candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
@@ -192,17 +382,19 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             }
             match_len = 0;
         } else {
-            flush = ct_tally_inline(state, 0, w.window[w.pos]);
+            flush = tally.add_literal(w.window[w.pos]) && block_should_end_at(state, w.pos);
             --w.lookahead;
             ++w.pos;
         }
         if (flush) {
             end_block(state);
+            tally.reload();
         }
         if (w.lookahead < kMinLookahead) {
-            feed_window(state);
+            candidate = feed_window_holding(state, candidate);
         }
     }
+    tally.write_back();
     return end_last_block(state);
 }
 
@@ -213,7 +405,10 @@ std::uint32_t deflate_run(CompressorState* state) {
         state->error = Error::bad_level;
         return 0;
     }
-    return state->level < kFirstLazyLevel ? deflate_greedy(state) : deflate_lazy(state);
+    if (state->level < kFirstLazyLevel) {
+        return deflate_greedy(state);
+    }
+    return state->win.indexed ? deflate_lazy<true>(state) : deflate_lazy<false>(state);
 }
 
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
@@ -237,13 +432,20 @@ Result compress(CompressorState& state, int level, const Source& source, const S
 }
 
 void StateDeleter::operator()(CompressorState* state) const {
-    delete state;
+    std::free(state);
 }
 
 StatePtr new_state() {
-    StatePtr state(new CompressorState);
-    // The one clearing of the hash heads; from here on every entry leaves them clear.
-    new_window(state->win);
+    // Zeroed memory, as a large allocation comes from the system anyway: the heads start clear
+    // with no pass over them, and the pages that small entries never touch are never touched.
+    void* memory = std::calloc(1, sizeof(CompressorState));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    StatePtr state(static_cast<CompressorState*>(memory));
+    state->win.next_origin = 0;
+    state->win.long_heads_clear = 1;
+    state->win.heads_clear = 1;
     return state;
 }
 

@@ -8,54 +8,75 @@
 namespace zip::deflate {
 namespace {
 
-// Frequencies are summed at the top of a tree, so a lighter node is taken first; on equal
-// weight the shallower subtree goes first, which keeps the tree flatter.
-bool ranks_before(const TreeNode* tree, const std::uint8_t* depth, int a, int b) {
-    return tree[a].freq_code < tree[b].freq_code ||
-           (tree[a].freq_code == tree[b].freq_code && depth[a] <= depth[b]);
+// The heap holds each node as one key: its frequency, then its depth, over its index. Frequencies
+// are summed at the top of a tree, so a lighter node is taken first; on equal weight the
+// shallower subtree goes first, which keeps the tree flatter; the index only names the node. One
+// compare of two keys, the index bits set in the second, ranks them as the two fields would.
+// A block's frequencies sum to at most 32,770, which bounds a tree's depth to 21: 5 bits.
+constexpr std::uint32_t kNodeBits = 10; // 573 nodes
+constexpr std::uint32_t kDepthBits = 5;
+constexpr std::uint32_t kNodeMask = (1u << kNodeBits) - 1;
+static_assert(kHeapSize <= (1 << kNodeBits), "a key's index bits hold every node");
+
+std::uint32_t heap_key(std::uint32_t freq, std::uint32_t depth, std::uint32_t node) {
+    return freq << (kNodeBits + kDepthBits) | depth << kNodeBits | node;
+}
+
+std::uint32_t node_of(std::uint32_t key) {
+    return key & kNodeMask;
+}
+
+std::uint32_t depth_of(std::uint32_t key) {
+    return (key >> kNodeBits) & ((1u << kDepthBits) - 1);
+}
+
+// a is taken before b, or ranks equal with it.
+bool ranks_before(std::uint32_t a, std::uint32_t b) {
+    return a <= (b | kNodeMask);
+}
+
+// Restores the heap below `k` (the heap starts at index 1 and holds `len` keys).
+void sift_down(std::uint32_t* heap, int len, int k) {
+    const std::uint32_t v = heap[k];
+    int j = k << 1;
+    while (j <= len) {
+        if (j < len && ranks_before(heap[j + 1], heap[j])) {
+            ++j;
+        }
+        if (ranks_before(v, heap[j])) {
+            break;
+        }
+        heap[k] = heap[j];
+        k = j;
+        j <<= 1;
+    }
+    heap[k] = v;
 }
 
 } // namespace
 
-void ct_sift_down(CompressorState* state, const TreeNode* tree, int k) {
-    BlockTally& tally = state->tally;
-    const int v = tally.heap[k];
-    int j = k << 1;
-    while (j <= tally.heap_len) {
-        if (j < tally.heap_len &&
-            ranks_before(tree, tally.depth, tally.heap[j + 1], tally.heap[j])) {
-            ++j;
-        }
-        if (ranks_before(tree, tally.depth, v, tally.heap[j])) {
-            break;
-        }
-        tally.heap[k] = tally.heap[j];
-        k = j;
-        j <<= 1;
-    }
-    tally.heap[k] = v;
-}
-
 void ct_make_tree(CompressorState* state, TreeDesc* desc) {
     BlockTally& tally = state->tally;
     TreeNode* tree = desc->tree;
+    // The keys of the heap, from index 1; `tally.heap` collects the nodes as they leave it, from
+    // the top end down, for ct_assign_lengths.
+    std::uint32_t heap[kHeapSize];
+    int heap_len = 0;
     int max_code = -1;
-    tally.heap_len = 0;
     tally.heap_max = kHeapSize;
     for (int n = 0; n < desc->codes; ++n) {
         if (tree[n].freq_code != 0) {
-            tally.heap[++tally.heap_len] = max_code = n;
-            tally.depth[n] = 0;
+            heap[++heap_len] = heap_key(tree[n].freq_code, 0, static_cast<std::uint32_t>(n));
+            max_code = n;
         } else {
             tree[n].parent_len = 0;
         }
     }
     // Every tree gets at least two codes, so every code sent is at least one bit long.
-    while (tally.heap_len < 2) {
+    while (heap_len < 2) {
         const int node = max_code < 2 ? ++max_code : 0;
-        tally.heap[++tally.heap_len] = node;
+        heap[++heap_len] = heap_key(1, 0, static_cast<std::uint32_t>(node));
         tree[node].freq_code = 1;
-        tally.depth[node] = 0;
         tally.dyn_bits--;
         if (desc->fixed != nullptr) {
             tally.fixed_bits -= desc->fixed[node].parent_len;
@@ -63,27 +84,29 @@ void ct_make_tree(CompressorState* state, TreeDesc* desc) {
     }
     desc->max_code = max_code;
 
-    for (int n = tally.heap_len / 2; n >= 1; --n) {
-        ct_sift_down(state, tree, n);
+    for (int n = heap_len / 2; n >= 1; --n) {
+        sift_down(heap, heap_len, n);
     }
 
-    int node = desc->codes;
+    std::uint32_t node = static_cast<std::uint32_t>(desc->codes);
     do {
-        const int first = tally.heap[1];
-        tally.heap[1] = tally.heap[tally.heap_len--];
-        ct_sift_down(state, tree, 1);
-        const int second = tally.heap[1];
-        tally.heap[--tally.heap_max] = first;
-        tally.heap[--tally.heap_max] = second;
-        tree[node].freq_code =
-            static_cast<std::uint16_t>(tree[first].freq_code + tree[second].freq_code);
-        tally.depth[node] =
-            static_cast<std::uint8_t>(std::max(tally.depth[first], tally.depth[second]) + 1);
-        tree[first].parent_len = tree[second].parent_len = static_cast<std::uint16_t>(node);
-        tally.heap[1] = node++;
-        ct_sift_down(state, tree, 1);
-    } while (tally.heap_len >= 2);
-    tally.heap[--tally.heap_max] = tally.heap[1];
+        const std::uint32_t first = heap[1];
+        heap[1] = heap[heap_len--];
+        sift_down(heap, heap_len, 1);
+        const std::uint32_t second = heap[1];
+        tally.heap[--tally.heap_max] = static_cast<std::int32_t>(node_of(first));
+        tally.heap[--tally.heap_max] = static_cast<std::int32_t>(node_of(second));
+        const std::uint32_t freq = static_cast<std::uint16_t>(tree[node_of(first)].freq_code +
+                                                              tree[node_of(second)].freq_code);
+        tree[node].freq_code = static_cast<std::uint16_t>(freq);
+        const std::uint32_t depth = std::max(depth_of(first), depth_of(second)) + 1;
+        tree[node_of(first)].parent_len = tree[node_of(second)].parent_len =
+            static_cast<std::uint16_t>(node);
+        heap[1] = heap_key(freq, depth, node);
+        ++node;
+        sift_down(heap, heap_len, 1);
+    } while (heap_len >= 2);
+    tally.heap[--tally.heap_max] = static_cast<std::int32_t>(node_of(heap[1]));
 
     ct_assign_lengths(state, desc);
     ct_assign_codes(state, tree, max_code);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "zip/deflate/matcher_internal.h"
+#include "zip/deflate/table_moves.h"
 
 namespace zip::deflate {
 namespace {
@@ -22,58 +23,29 @@ constexpr LevelRow kLevels[10] = {
     {32, 128, 258, 1024}, {32, 258, 258, 4096},
 };
 
-std::uint16_t load16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+// Moves the entries kept by position % 32,768 `by` places down, with the positions: the entry of
+// position p becomes that of p - by.
+void move_entries(std::uint16_t* entries, std::uint32_t per_position, std::uint32_t by) {
+    const std::uint32_t turn = (by & kLinkMask) * per_position;
+    std::rotate(entries, entries + turn, entries + kHalfWindow * per_position);
 }
 
-std::uint64_t load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Number of equal leading bytes of two little-endian words that differ. A 32-bit build has no
-// 64-bit count of trailing zeros and would call a library routine for one, so there the word is
-// counted in halves.
-std::uint32_t equal_leading_bytes(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t diff = a ^ b;
-    if constexpr (sizeof(void*) >= sizeof diff) {
-        return static_cast<std::uint32_t>(__builtin_ctzll(diff)) >> 3;
+// Moves every position of the tables `by` down. A slide moves them by 32,768, so the entries kept
+// by position % 32,768 stay where they are and only the positions they hold move.
+void move_table_positions(MatchWindow& w, std::uint32_t by) {
+    const auto by16 = static_cast<std::uint16_t>(by); // at most 32,768
+    move_positions(w.chain_head, kHashSize, by16);
+    if (!w.indexed) {
+        move_entries(&w.chain_link[0][0], kChainHops, by);
+        move_positions(&w.chain_link[0][0], kHalfWindow * kChainHops, by16);
+        return;
     }
-    const auto low = static_cast<std::uint32_t>(diff);
-    const auto high = static_cast<std::uint32_t>(diff >> 32);
-    const int zeros = low != 0 ? __builtin_ctz(low) : 32 + __builtin_ctz(high);
-    return static_cast<std::uint32_t>(zeros) >> 3;
-}
-
-// Length of the run that starts three bytes into both strings; the first three bytes are known
-// to be equal. Compares eight bytes per step; the result is capped at the longest match.
-std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) {
-    std::uint32_t len = 3;
-    while (len < kMaxMatch) {
-        const std::uint64_t a = load64(scan + len);
-        const std::uint64_t b = load64(match + len);
-        if (a != b) {
-            len += equal_leading_bytes(a, b);
-            break;
-        }
-        len += 8;
-    }
-    return std::min(len, kMaxMatch);
-}
-
-// h - 32,768, or 0 for a position in the lower half; written with a sign mask so the loops over
-// the 65,536 chain entries vectorise.
-std::uint16_t slid(std::uint16_t position) {
-    return static_cast<std::uint16_t>(position >= kHalfWindow ? position - kHalfWindow : 0);
-}
-
-void slide_positions(std::uint16_t* positions, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        positions[i] = slid(positions[i]);
-    }
+    move_entries(w.chain_prev, 1, by);
+    move_entries(w.chain_rank, 1, by);
+    move_entries(&w.long_link[0][0], kChainHops, by);
+    move_positions(w.chain_prev, kHalfWindow, by16);
+    move_positions(&w.long_head[0][0], kLongHashSize * kChainHops, by16);
+    move_positions(&w.long_link[0][0], kHalfWindow * kChainHops, by16);
 }
 
 void slide_window(CompressorState* state) {
@@ -83,16 +55,33 @@ void slide_window(CompressorState* state) {
     w.pos -= kHalfWindow;
     w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
-    slide_positions(w.chain_head, kHashSize);
-    // An entry serves a position and the one 32,768 above it, so the entries stay where they are
-    // and only the positions they hold move down.
-    if (!w.indexed) {
-        slide_positions(&w.chain_link[0][0], kHalfWindow * kChainHops);
-        return;
+    move_table_positions(w, kHalfWindow);
+}
+
+// Moves an entry that started at a later origin to the window's start, with every position it
+// inserted, as though it had started there: from here on it is matched as such an entry is.
+// Stale positions below the origin become none.
+void move_to_window_start(MatchWindow& w) {
+    const std::uint32_t by = w.origin;
+    std::memmove(w.window, w.window + by, w.pos + w.lookahead - by);
+    if (w.pos == by) {
+        // Nothing inserted yet: every head is stale.
+        std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    } else {
+        move_table_positions(w, by);
     }
-    slide_positions(w.chain_prev, kHalfWindow);
-    slide_positions(&w.long_head[0][0], kLongHashSize * kChainHops);
-    slide_positions(&w.long_link[0][0], kHalfWindow * kChainHops);
+    w.match_pos = w.match_pos >= by ? w.match_pos - by : 0;
+    w.pos -= by;
+    w.block_begin -= static_cast<std::int32_t>(by);
+    w.origin = 0;
+}
+
+// Positions must fit 16 bits, so an entry whose input reaches past the window's first 65,536
+// bytes continues from the window's start.
+void keep_positions_in_range(MatchWindow& w) {
+    if (w.origin != 0 && w.pos + w.lookahead > kWindowSize) {
+        move_to_window_start(w);
+    }
 }
 
 bool is_end_of_input(std::uint32_t count) {
@@ -108,9 +97,11 @@ bool level_is_valid(int level) {
 void window_init(CompressorState* state, int level) {
     MatchWindow& w = state->win;
     state->level = level;
-    w.pos = 0;
-    w.block_begin = 0;
-    w.match_pos = 0;
+    const std::uint32_t origin = w.next_origin;
+    w.origin = origin;
+    w.pos = origin;
+    w.block_begin = static_cast<std::int32_t>(origin);
+    w.match_pos = origin;
     w.prev_len = kMinMatch - 1;
     w.hash = 0;
     w.slid = 0;
@@ -128,7 +119,7 @@ void window_init(CompressorState* state, int level) {
     w.accept_len = row.accept_len;
     w.chain_limit = row.chain_limit;
 
-    std::uint32_t count = state->read_input(state->source, w.window, kWindowSize);
+    std::uint32_t count = state->read_input(state->source, w.window + origin, kWindowSize);
     if (is_end_of_input(count)) {
         w.lookahead = 0;
         w.input_done = 1;
@@ -136,6 +127,7 @@ void window_init(CompressorState* state, int level) {
     }
     w.lookahead = std::min(count, kWindowSize);
     w.input_done = 0;
+    keep_positions_in_range(w);
     if (w.lookahead < kMinLookahead) {
         feed_window(state);
     }
@@ -146,8 +138,8 @@ void window_init(CompressorState* state, int level) {
         std::memset(w.long_head, 0, sizeof w.long_head);
         w.long_heads_clear = 1;
     }
-    w.hash = w.window[0];
-    w.hash = ((w.hash << 5) ^ w.window[1]) & kHashMask;
+    w.hash = w.window[w.pos];
+    w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
 }
 
 void clear_all_heads(MatchWindow& w) {
@@ -160,45 +152,35 @@ void clear_all_heads(MatchWindow& w) {
 void new_window(MatchWindow& w) {
     std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
     w.long_heads_clear = 0;
+    w.next_origin = 0;
     w.heads_clear = 1;
 }
 
 void window_end(CompressorState* state) {
     MatchWindow& w = state->win;
-    // Hashing the positions again costs a few cycles each, one after the other, while clearing
-    // the whole table streams through it: beyond a few thousand positions that is quicker.
-    if (w.slid || w.pos > kRehashedEntryBytes) {
+    // Every position the entry inserted lies below `pos`, so the next entry may start there and
+    // read them all as none. Past kMaxOrigin, after a slide or with the second index (whose heads
+    // the next entry may not share) the tables are cleared instead; that is a small cost per byte
+    // of entries that large.
+    if (w.slid || w.indexed || w.pos > kMaxOrigin) {
         clear_all_heads(w);
+        w.next_origin = 0;
         return;
     }
-    // Without a slide every position inserted is still where it was, with the bytes it was hashed
-    // from, and the entry ended at `pos`: hashing the positions again finds every slot the entry
-    // wrote. Only positions with three bytes of input were inserted, so the last one is pos - 3.
-    const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
-    const std::uint32_t end = w.pos;
-    std::uint32_t hash = window[0];
-    hash = ((hash << 5) ^ window[1]) & kHashMask;
-    for (std::uint32_t p = 0; p + kMinMatch <= end; ++p) {
-        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        head[hash] = 0;
-    }
-    if (w.indexed) {
-        // Likewise the second index, which holds the positions with five bytes of input.
-        for (std::uint32_t p = 0; p + kLongMatch <= end; ++p) {
-            std::memset(w.long_head[long_hash(window + p)], 0, sizeof w.long_head[0]);
-        }
-    }
+    w.next_origin = w.pos;
 }
 
 void feed_window(CompressorState* state) {
     MatchWindow& w = state->win;
     do {
-        std::uint32_t free = kWindowSize - w.lookahead - w.pos;
-        if (w.pos >= kSlidePoint) {
+        if (w.pos - w.origin >= kSlidePoint) {
+            // The slide keeps positions relative to the window's start.
+            if (w.origin != 0) {
+                move_to_window_start(w);
+            }
             slide_window(state);
-            free += kHalfWindow;
         }
+        const std::uint32_t free = kWindowSize - w.lookahead - (w.pos - w.origin);
         if (w.input_done) {
             return;
         }
@@ -217,71 +199,73 @@ void feed_window(CompressorState* state) {
             w.input_done = 1;
         } else {
             w.lookahead += std::min(count, free);
+            keep_positions_in_range(w);
         }
     } while (w.lookahead < kMinLookahead && !w.input_done);
 }
 
-namespace {
-
-// The search over the four-hop chain, for the greedy levels and the entries without the second
-// index. Every link points to an earlier position than its own (a position is linked to the
-// head that was there before it), so the walk only descends and one compare with the limit ends
-// it. The quick rejection compares the two bytes that end the best match so far and the first
-// two bytes as one 16-bit word each; a candidate can only win if it matches both.
-std::uint32_t search_four_hops(MatchWindow& w, std::uint32_t candidate, std::uint32_t chain,
-                               std::uint32_t limit) {
-    std::uint32_t best = w.prev_len;
-    const std::uint8_t* const window = w.window;
-    const std::uint8_t* const scan = window + w.pos;
-    const std::uint16_t scan_start = load16(scan);
-    std::uint16_t scan_end = load16(scan + best - 1);
+// Every link points to an earlier position than its own (a position is linked to the head that
+// was there before it), so the walk only descends and one compare with the limit ends it. The
+// quick rejection compares the two bytes that end the best match so far and the first two bytes
+// as one 16-bit word each; a candidate can only win if it matches both. Kept out of the match
+// loops, so that the walk has the registers to itself.
+std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
+                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
+                               std::uint32_t& match_pos) {
+    std::uint32_t best = limits.best;
+    const std::uint32_t limit = limits.limit;
+    const std::uint8_t* const scan = window + pos;
+    const std::uint16_t scan_start = load16_at(scan);
+    std::uint16_t scan_end = load16_at(scan + best - 1);
     const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    const std::uint32_t accept_len = static_cast<std::uint32_t>(w.accept_len);
+    std::uint32_t found = match_pos;
     // Tests one candidate; true when its match is long enough to end the search.
     auto accepts = [&](std::uint32_t c) {
-        if (load16(match_end + c) != scan_end || load16(window + c) != scan_start) {
+        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
             return false;
         }
         const std::uint32_t len = match_length(scan, window + c);
         if (len <= best) {
             return false;
         }
-        w.match_pos = c;
+        found = c;
         best = len;
-        if (len >= accept_len) {
+        if (len >= limits.accept_len) {
             return true;
         }
-        scan_end = load16(scan + best - 1);
+        scan_end = load16_at(scan + best - 1);
         match_end = window + best - 1;
         return false;
     };
-    // Takes the next hop: false when the chain or its budget ends before it.
-    auto next = [&](std::uint32_t c) { return c > limit && --chain != 0; };
+    // Tests a hop of the chain; true when the walk ends there: at the limit, or accepted.
+    auto ends_at = [&](std::uint32_t c) { return c <= limit || accepts(c); };
+    // The budget counts the candidates tested, the first one included. While four or more hops
+    // are left, the hops of a link are taken without counting each.
+    std::uint32_t left = limits.chain - 1;
     std::uint32_t c = candidate;
-    if (accepts(c)) {
-        return best;
-    }
-    for (;;) {
-        const ChainHops hops = load_hops(w.chain_link[c & kLinkMask]);
-        const std::uint32_t hop1 = hops.near & 0xFFFF;
-        if (!next(hop1) || accepts(hop1)) {
-            break;
+    if (!accepts(c)) {
+        for (; left >= kChainHops; left -= kChainHops) {
+            const ChainHops hops = load_hops(links[c & kLinkMask]);
+            c = hops.far >> 16;
+            if (ends_at(hops.near & 0xFFFF) || ends_at(hops.near >> 16) ||
+                ends_at(hops.far & 0xFFFF) || ends_at(c)) {
+                match_pos = found;
+                return best;
+            }
         }
-        const std::uint32_t hop2 = hops.near >> 16;
-        if (!next(hop2) || accepts(hop2)) {
-            break;
-        }
-        const std::uint32_t hop3 = hops.far & 0xFFFF;
-        if (!next(hop3) || accepts(hop3)) {
-            break;
-        }
-        c = hops.far >> 16;
-        if (!next(c) || accepts(c)) {
-            break;
+        if (left != 0) {
+            const ChainHops hops = load_hops(links[c & kLinkMask]);
+            const std::uint32_t last[kChainHops - 1] = {hops.near & 0xFFFF, hops.near >> 16,
+                                                        hops.far & 0xFFFF};
+            for (std::uint32_t k = 0; k < left && !ends_at(last[k]); ++k) {
+            }
         }
     }
+    match_pos = found;
     return best;
 }
+
+namespace {
 
 // One search of an entry that keeps the second index: down its one-hop chain until the best
 // match is four bytes long, then through the second index. As in search_four_hops, a candidate
@@ -293,8 +277,8 @@ public:
 
     ChainWalk(const MatchWindow& w, std::uint32_t pos, std::uint32_t chain, std::uint32_t limit,
               std::uint32_t leave_len)
-        : window_(w.window), scan_(w.window + pos), scan_start_(load16(scan_)),
-          scan_end_(load16(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
+        : window_(w.window), scan_(w.window + pos), scan_start_(load16_at(scan_)),
+          scan_end_(load16_at(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
           best_(w.prev_len), match_pos_(w.match_pos),
           accept_len_(static_cast<std::uint32_t>(w.accept_len)), leave_len_(leave_len),
           limit_(limit), chain_(chain) {}
@@ -357,7 +341,7 @@ private:
     // Tests one candidate; true when the walk is to stop: its match is long enough to end the
     // search, or to leave this walk.
     bool accepts(std::uint32_t c) {
-        if (load16(match_end_ + c) != scan_end_ || load16(window_ + c) != scan_start_) {
+        if (load16_at(match_end_ + c) != scan_end_ || load16_at(window_ + c) != scan_start_) {
             return false;
         }
         const std::uint32_t len = match_length(scan_, window_ + c);
@@ -369,7 +353,7 @@ private:
         if (len >= accept_len_) {
             return true;
         }
-        scan_end_ = load16(scan_ + best_ - 1);
+        scan_end_ = load16_at(scan_ + best_ - 1);
         match_end_ = window_ + best_ - 1;
         return len >= leave_len_;
     }
@@ -383,7 +367,7 @@ private:
     // that may win needs its place checked, but a walk past the budget would go on to the limit
     // for nothing, so every so often a candidate is checked anyway.
     bool ends_long_walk(const MatchWindow& w, std::uint32_t c, std::uint32_t scan4) {
-        if (load16(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
+        if (load16_at(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
             return beyond_budget(w, c) || accepts(c);
         }
         if (--until_check_ != 0) {
@@ -420,12 +404,12 @@ private:
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
     MatchWindow& w = state->win;
     const std::uint32_t pos = w.pos;
-    std::uint32_t chain = w.chain_limit;
-    if (w.prev_len >= w.chain_cut_len) {
-        chain >>= 2;
+    const SearchLimits limits =
+        search_limits(w, pos, w.prev_len, static_cast<std::uint32_t>(w.accept_len));
+    if (!w.indexed) {
+        return find_match_four_hops(state, pos, candidate, limits, w.match_pos);
     }
-    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
-    if (pos > kWindowSize - kMinLookahead) {
+    if (!search_fits_window(w, pos)) {
         // A search from here could read past the window; give up on it instead.
         state->error = Error::insufficient_lookahead;
         return w.prev_len;
@@ -434,19 +418,16 @@ std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
         state->error = Error::link_to_future;
         return w.prev_len;
     }
-    if (!w.indexed) {
-        return search_four_hops(w, candidate, chain, limit);
-    }
     // An entry that keeps the second index inserts every position (so every candidate that
     // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
     // position before this one was indexed.
     const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
-    ChainWalk walk(w, pos, chain, limit, leave_len);
+    ChainWalk walk(w, pos, limits.chain, limits.limit, leave_len);
     // The first candidate is tested even when the best match is long enough to leave at once: it
     // may lie right at the limit, where the second index would not reach it.
     walk.walk_lazy(w, candidate);
     if (walk.best() >= leave_len && !walk.accepted()) {
-        walk.walk_long(w, pos, candidate, chain);
+        walk.walk_long(w, pos, candidate, limits.chain);
     }
     w.match_pos = walk.match_pos();
     return walk.best();

@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the matcher shared by the two match loops.
+#include <cstdint>
 #include <cstring>
 
 #include "zip/deflate/deflate_internal.h"
@@ -82,6 +83,18 @@ inline std::uint32_t long_hash(const std::uint8_t* p) {
     return (load32(p) * 2654435761u + p[4] * 2246822519u) >> (32 - kLongHashBits);
 }
 
+// Ranks position `p` on its three-byte chain, whose hash is `hash`, and adds it to the second
+// index under `long_hash_p`, the hash of its first kLongMatch bytes.
+inline void index_position(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
+                           std::uint32_t long_hash_p) {
+    w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
+    std::uint64_t hops;
+    std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
+    std::memcpy(w.long_link[p & kLinkMask], &hops, sizeof hops);
+    hops = hops << 16 | p;
+    std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
+}
+
 // Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second index:
 // links it on its chain and, when `indexed`, ranks it there and adds it to the second index.
 // Returns the previous position with the same hash (0 for none). Only positions with five bytes of
@@ -93,13 +106,7 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
     w.chain_prev[p & kLinkMask] = previous;
     w.chain_head[hash] = static_cast<std::uint16_t>(p);
     if (indexed) {
-        w.chain_rank[p & kLinkMask] = ++w.chain_count[hash];
-        const std::uint32_t long_hash_p = long_hash(w.window + p);
-        std::uint64_t hops;
-        std::memcpy(&hops, w.long_head[long_hash_p], sizeof hops);
-        std::memcpy(w.long_link[p & kLinkMask], &hops, sizeof hops);
-        hops = hops << 16 | p;
-        std::memcpy(w.long_head[long_hash_p], &hops, sizeof hops);
+        index_position(w, p, hash, long_hash(w.window + p));
     }
     return previous;
 }
@@ -131,52 +138,91 @@ inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, s
     return candidate;
 }
 
-// All ones when `condition` holds, else 0.
-inline std::uint32_t mask_if(bool condition) {
-    return 0u - static_cast<std::uint32_t>(condition);
+// Equal leading bytes of two strings, a machine word at a time: 8 bytes on 64-bit targets, 4 on
+// 32-bit ones, which have neither 64-bit registers nor a 64-bit count of trailing zeros.
+using MatchWord = std::uintptr_t;
+
+inline MatchWord load_word(const std::uint8_t* p) {
+    MatchWord v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// True when a search from `pos` in an entry that keeps the second index, with no match yet (a best
-// of two bytes), would find at least three bytes in common with a candidate it reaches, `candidate`
-// being the head of pos's chain: the walk of find_match up to its first three-byte match. Where
-// matches are rare, as in random data, whether the walk reaches the first, second and third
-// candidate is a coin toss at every position, and each wrong guess of a branch on it cost about as
-// much as the rest of the position's work; so those three are tested with masks instead of branches
-// (a candidate the walk does not reach stands as 0 and its test is masked out), and only a longer
-// chain is walked. The lazy levels' budgets are at least 16, so all three are within it.
-inline bool chain_holds_match(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate) {
-    const std::uint8_t* const window = w.window;
-    // Low three bytes: the targets are little-endian.
-    const std::uint32_t scan3 = load32(window + pos) & 0xFFFFFF;
-    const std::uint32_t limit = pos > kMaxDistance ? pos - kMaxDistance : 0;
-    auto same_three = [&](std::uint32_t c) {
-        return mask_if((load32(window + c) & 0xFFFFFF) == scan3);
-    };
-    const std::uint32_t reach0 = mask_if(candidate != 0) & mask_if(pos - candidate <= kMaxDistance);
-    const std::uint32_t c0 = candidate & reach0;
-    const std::uint32_t hop1 = w.chain_prev[c0 & kLinkMask];
-    const std::uint32_t reach1 = reach0 & mask_if(hop1 > limit);
-    const std::uint32_t c1 = hop1 & reach1;
-    const std::uint32_t hop2 = w.chain_prev[c1 & kLinkMask];
-    const std::uint32_t reach2 = reach1 & mask_if(hop2 > limit);
-    const std::uint32_t c2 = hop2 & reach2;
-    if (((same_three(c0) & reach0) | (same_three(c1) & reach1) | (same_three(c2) & reach2)) != 0) {
-        return true;
+// Number of equal leading bytes of two little-endian words that differ.
+inline std::uint32_t equal_leading_bytes(MatchWord a, MatchWord b) {
+    if constexpr (sizeof(MatchWord) == 8) {
+        return static_cast<std::uint32_t>(__builtin_ctzll(a ^ b)) >> 3;
+    } else {
+        return static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned>(a ^ b))) >> 3;
     }
-    if (reach2 == 0) {
-        return false;
-    }
-    std::uint32_t chain = w.chain_limit - 2; // the budget left, counting c2
-    std::uint32_t c = c2;
-    for (;;) {
-        c = w.chain_prev[c & kLinkMask];
-        if (c <= limit || --chain == 0) {
-            return false;
+}
+
+// Length of the run that starts three bytes into both strings; the first three bytes are known
+// to be equal. The result is capped at the longest match. The compares read up to a word less one
+// past the last byte a match can use (the window has room for that).
+inline std::uint32_t match_length(const std::uint8_t* scan, const std::uint8_t* match) {
+    std::uint32_t len = 3;
+    while (len < kMaxMatch) {
+        const MatchWord a = load_word(scan + len);
+        const MatchWord b = load_word(match + len);
+        if (a != b) {
+            len += equal_leading_bytes(a, b);
+            break;
         }
-        if (same_three(c) != 0) {
-            return true;
-        }
+        len += sizeof(MatchWord);
     }
+    return len < kMaxMatch ? len : kMaxMatch;
+}
+
+// The limits of one search.
+struct SearchLimits {
+    std::uint32_t best;       // the length to beat: a candidate wins only with a longer match
+    std::uint32_t accept_len; // a match this long ends the search
+    std::uint32_t chain;      // candidates the walk may test, the first included
+    std::uint32_t limit;      // positions at or below it are out of reach
+};
+
+// The search over the four-hop chain, for the greedy levels and the entries without the second
+// index (matcher.cpp). Returns the best length, and sets `match_pos` where that match starts when
+// it beats `limits.best`.
+std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
+                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
+                               std::uint32_t& match_pos);
+
+// Positions at or below this are out of reach of a search from `pos`: too far back, or at or
+// before the entry's origin.
+inline std::uint32_t reach_limit(const MatchWindow& w, std::uint32_t pos) {
+    return pos > w.origin + kMaxDistance ? pos - kMaxDistance : w.origin;
+}
+
+// The limits of a search from `pos` by the level's row, `best` being the previous match's length.
+inline SearchLimits search_limits(const MatchWindow& w, std::uint32_t pos, std::uint32_t best,
+                                  std::uint32_t accept_len) {
+    const std::uint32_t chain = best >= w.chain_cut_len ? w.chain_limit >> 2 : w.chain_limit;
+    return {best, accept_len, chain, reach_limit(w, pos)};
+}
+
+// The search window holds the input after `pos` up to the last byte a match can use.
+inline bool search_fits_window(const MatchWindow& w, std::uint32_t pos) {
+    return pos - w.origin <= kWindowSize - kMinLookahead;
+}
+
+// find_match for an entry without the second index, its values passed in rather than read from
+// the state.
+inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t pos,
+                                          std::uint32_t candidate, const SearchLimits& limits,
+                                          std::uint32_t& match_pos) {
+    if (!search_fits_window(state->win, pos)) {
+        // A search from here could read past the window; give up on it instead.
+        state->error = Error::insufficient_lookahead;
+        return limits.best;
+    }
+    if (candidate >= pos) {
+        state->error = Error::link_to_future;
+        return limits.best;
+    }
+    return search_four_hops(state->win.window, state->win.chain_link, pos, candidate, limits,
+                            match_pos);
 }
 
 } // namespace zip::deflate

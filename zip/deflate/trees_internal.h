@@ -7,7 +7,6 @@
 namespace zip::deflate {
 
 void ct_reset_block(CompressorState* state);
-void ct_sift_down(CompressorState* state, const TreeNode* tree, int k);
 void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
 void ct_assign_codes(CompressorState* state, TreeNode* tree, int max_code);
@@ -21,16 +20,27 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
 int ct_block_should_end(CompressorState* state);
 void ct_record_bad_match(CompressorState* state);
 
-// Records one symbol; inlined into the match loops, which call it for every symbol.
-inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
-                           std::uint32_t literal_or_length) {
-    BlockTally& tally = state->tally;
-    tally.sym_buf[tally.sym_count++] = static_cast<std::uint8_t>(literal_or_length);
-    if (distance == 0) {
-        tally.lit_tree[literal_or_length & 0xFF].freq_code++;
-    } else {
+// The tally of the match loops, its counters held in registers: kept in the
+// state, every symbol would wait on the store of the previous one's counts, and each byte stored
+// would make the compiler reload the loop's own variables. Records the same symbols and kind bits;
+// the state's counters are current after write_back().
+class SymbolTally {
+public:
+    explicit SymbolTally(CompressorState* state) : state_(state) { reload(); }
+
+    // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the
+    // buffer is full), with the counters already written back for it.
+    bool add_literal(std::uint32_t literal) {
+        state_->tally.sym_buf[sym_count_] = static_cast<std::uint8_t>(literal);
+        state_->tally.lit_tree[literal].freq_code++;
+        return next_symbol();
+    }
+
+    // Records a match of `distance` (1 to kMaxDistance) and `length` - kMinMatch; true as for
+    // add_literal.
+    bool add_match(std::uint32_t distance, std::uint32_t length_value) {
         const std::uint32_t d = (distance - 1) & 0xFFFF;
-        const std::uint32_t value = literal_or_length & 0xFFFF;
+        const std::uint32_t value = length_value & 0xFFFF;
         int code = kDistanceCodes;
         if (d < 256) {
             code = kDistanceCodeTable.code_of[d];
@@ -38,44 +48,40 @@ inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
             code = kDistanceCodeTable.code_of[256 + (d >> 7)];
         }
         if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
-            ct_record_bad_match(state);
+            ct_record_bad_match(state_);
         }
-        tally.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1].freq_code++;
+        state_->tally.sym_buf[sym_count_] = static_cast<std::uint8_t>(value);
+        state_->tally.lit_tree[kLengthCodeTable.code_of[value & 0xFF] + kEndOfBlock + 1]
+            .freq_code++;
         if (code < kDistanceCodes) {
-            tally.dist_tree[code].freq_code++;
+            state_->tally.dist_tree[code].freq_code++;
         }
-        tally.dist_buf[tally.dist_count++] = static_cast<std::uint16_t>(d);
-        tally.kind_byte = static_cast<std::uint8_t>(tally.kind_byte | tally.kind_mask);
+        state_->tally.dist_buf[dist_count_++] = static_cast<std::uint16_t>(d);
+        kind_byte_ |= 1u << (sym_count_ & 7);
+        return next_symbol();
     }
-    tally.kind_mask = static_cast<std::uint8_t>(tally.kind_mask << 1);
-    if ((tally.sym_count & 7) == 0) {
-        tally.kind_bits[tally.kind_count++] = tally.kind_byte;
-        tally.kind_byte = 0;
-        tally.kind_mask = 1;
-    }
-    if ((tally.sym_count & 0xFFF) != 0 && tally.sym_count < kMaxBlockSymbols) {
-        return 0;
-    }
-    return ct_block_should_end(state);
-}
 
-// ct_tally_inline for a stretch of literals, with the tally's counters held in registers: kept
-// in the state, every literal would wait on the store of the previous one's counts. Records the
-// same symbols and kind bits; the state's counters are current after write_back().
-class LiteralTally {
-public:
-    explicit LiteralTally(BlockTally& tally) : tally_(tally) { reload(); }
+    void write_back() {
+        state_->tally.sym_count = sym_count_;
+        state_->tally.dist_count = dist_count_;
+        state_->tally.kind_count = sym_count_ >> 3;
+        state_->tally.kind_byte = static_cast<std::uint8_t>(kind_byte_);
+        state_->tally.kind_mask = static_cast<std::uint8_t>(1u << (sym_count_ & 7));
+    }
 
-    // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the
-    // buffer is full), with the counters already written back for it.
-    bool add(std::uint32_t literal) {
-        tally_.sym_buf[sym_count_++] = static_cast<std::uint8_t>(literal);
-        tally_.lit_tree[literal].freq_code++;
-        kind_mask_ = static_cast<std::uint8_t>(kind_mask_ << 1);
+    // Takes the counters from the state again, after a block ended.
+    void reload() {
+        sym_count_ = state_->tally.sym_count;
+        dist_count_ = state_->tally.dist_count;
+        kind_byte_ = state_->tally.kind_byte;
+    }
+
+private:
+    bool next_symbol() {
+        ++sym_count_;
         if ((sym_count_ & 7) == 0) {
-            tally_.kind_bits[kind_count_++] = kind_byte_;
+            state_->tally.kind_bits[(sym_count_ >> 3) - 1] = static_cast<std::uint8_t>(kind_byte_);
             kind_byte_ = 0;
-            kind_mask_ = 1;
         }
         if ((sym_count_ & 0xFFF) != 0 && sym_count_ < kMaxBlockSymbols) {
             return false;
@@ -84,27 +90,24 @@ public:
         return true;
     }
 
-    void write_back() {
-        tally_.sym_count = sym_count_;
-        tally_.kind_count = kind_count_;
-        tally_.kind_byte = kind_byte_;
-        tally_.kind_mask = kind_mask_;
-    }
-
-    // Takes the counters from the state again, after a block ended.
-    void reload() {
-        sym_count_ = tally_.sym_count;
-        kind_count_ = tally_.kind_count;
-        kind_byte_ = tally_.kind_byte;
-        kind_mask_ = tally_.kind_mask;
-    }
-
-private:
-    BlockTally& tally_;
+    // The tally is reached through the state, so that its tables and the matcher's share one
+    // base register in the loops.
+    CompressorState* state_;
     std::uint32_t sym_count_ = 0;
-    std::uint32_t kind_count_ = 0;
-    std::uint8_t kind_byte_ = 0;
-    std::uint8_t kind_mask_ = 0;
+    std::uint32_t dist_count_ = 0;
+    std::uint32_t kind_byte_ = 0;
 };
+
+// Records one symbol and returns the block-end rule where it is due (every 4,096 symbols and
+// when the buffer is full), else 0; for the greedy loop and the tests of the block output, which
+// keep the tally's counters in the state.
+inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
+                           std::uint32_t literal_or_length) {
+    SymbolTally tally(state);
+    const bool due = distance == 0 ? tally.add_literal(literal_or_length & 0xFF)
+                                   : tally.add_match(distance, literal_or_length);
+    tally.write_back();
+    return due ? ct_block_should_end(state) : 0;
+}
 
 } // namespace zip::deflate

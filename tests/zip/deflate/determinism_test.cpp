@@ -50,6 +50,42 @@ TEST(Determinism, SameBytesAfterDifferentEarlierEntries) {
     }
 }
 
+// Small entries leave the next one to start further into the window; one that then arrives in
+// pieces and outgrows the room left is moved to the window's start part way, its chains with it.
+TEST(Determinism, SameBytesWhenAnEntryReadInPiecesOutgrowsTheRoomEarlierEntriesLeft) {
+    const std::vector<std::vector<Bytes>> earlier = {
+        {deflate_test::TextLike(3000, 9)},
+        {deflate_test::TextLike(3000, 9), deflate_test::TextLike(20011, 10)},
+    };
+    const std::vector<Bytes> entries = {
+        deflate_test::TextLike(70000, 3),
+        deflate_test::TextLike(140001, 4),
+        deflate_test::RandomBytes(90000, 5),
+    };
+    for (int level = 1; level <= 8; ++level) {
+        for (const Bytes& entry : entries) {
+            const auto fresh = Compress(entry, {level});
+            // 40,000: a first read large enough for the second index of the lazy levels.
+            for (const std::size_t chunk :
+                 {std::size_t{1000}, std::size_t{4093}, std::size_t{40000}}) {
+                for (const auto& before : earlier) {
+                    Harness h;
+                    for (const Bytes& e : before) {
+                        Compress(h, e, {level});
+                    }
+                    deflate_test::Options options;
+                    options.level = level;
+                    options.read_chunk = chunk;
+                    const auto again = Compress(h, entry, options);
+                    ASSERT_EQ(again.stream, fresh.stream)
+                        << "level " << level << ", entry of " << entry.size() << " in reads of "
+                        << chunk << " after " << before.size() << " entries";
+                }
+            }
+        }
+    }
+}
+
 // Input that runs out by an exception part way, as a read or an allocation of the caller's may.
 struct ThrowingInput {
     const Bytes& bytes;
