@@ -155,7 +155,8 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
 
     const Collection collection = AddLogs(logFolder, handle);
     // Also closes what the failing entry left, so the archive keeps the entries before it.
-    const zip::ArchiveResult closed = zip::CloseArchive(handle);
+    std::uint32_t closeError = 0;
+    const zip::ArchiveResult closed = zip::CloseArchive(handle, &closeError);
     if (collection.failure.result != zip::ArchiveOk) {
         const std::int32_t exitCode = collect::ExitCodeOf(collection.failure.result);
         throw RunFailure(FailureOf(collection, archive, exitCode), exitCode);
@@ -163,7 +164,9 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     // An archive whose end never reached the disk is no success even when there was nothing to
     // add.
     if (closed != zip::ArchiveOk) {
-        throw RunFailure(u"cannot write " + collect::Quoted(archive), collect::ExitCodeOf(closed));
+        throw RunFailure(
+            collect::WithReason(u"cannot write " + collect::Quoted(archive), closeError),
+            collect::ExitCodeOf(closed));
     }
     return collect::SuccessLine(code, archive, collection.added);
 }

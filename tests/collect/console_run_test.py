@@ -418,6 +418,10 @@ class ConsoleRun(unittest.TestCase):
                 code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
                                         file_size_limit=limit)
                 self.assertExit(code, 3006)
+                # The close's failure names the system's reason as the entry's does.
+                self.assertEqual(BUILD.last_stderr,
+                                 f'kestro: {GAME_CODE}: cannot write "{BUILD.path(out)}": '
+                                 "File too large (3006)\n")
         # Just enough room: the same run succeeds, so the limit and nothing else failed it.
         code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
                                 file_size_limit=whole)
