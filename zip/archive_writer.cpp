@@ -186,9 +186,9 @@ bool ArchiveWriter::BeginEntry() {
     return !stopped_;
 }
 
-void ArchiveWriter::Refuse(ArchiveResult result, EntryDone done) {
+void ArchiveWriter::Refuse(const EntryOutcome& outcome, EntryDone done) {
     currentDropped_ = false;
-    Settle({result, 0}, std::move(done));
+    Settle(outcome, std::move(done));
 }
 
 bool ArchiveWriter::Settle(const EntryOutcome& outcome, EntryDone done) {

@@ -78,9 +78,9 @@ public:
     // Adds an entry whose source another thread opens and reads: the same checks, outcome and
     // write calls as Add for that source under that name.
     bool AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done);
-    // An entry that fails with `result` without reaching the archive (a file no path can name),
+    // An entry that fails with `outcome` without reaching the archive (a file no path can name),
     // told in its turn among the others.
-    void Refuse(ArchiveResult result, EntryDone done);
+    void Refuse(const EntryOutcome& outcome, EntryDone done);
     // Writes out what waits; every entry added so far has been told when this returns.
     void Flush();
     // Writes the central directory and the end record (once) and closes the file.

@@ -308,6 +308,7 @@ class ConsoleRun(unittest.TestCase):
         out = os.path.join(self.root, "long.zip")
         code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
         self.assertExit(code, 3004)
+        self.assertIn(f'{long_name}": the path is too long (3004)', BUILD.last_stderr)
         names = self.archive_names(out)
         self.assertNotIn(long_name, names)
         self.assertTrue(all(len(name) <= 254 for name in names))

@@ -131,7 +131,7 @@ struct EntryPlan {
     std::u16string name; // empty or starting with NUL: the writer refuses it
     bool stored = false; // judged here from the suffix, not by the writer
     std::size_t source = 0;
-    std::optional<zip::ArchiveResult> refusal; // ParallelEntries::Refuse / ArchiveWriter::Refuse
+    std::optional<zip::EntryOutcome> refusal; // ParallelEntries::Refuse / ArchiveWriter::Refuse
 };
 
 struct ArchiveFaults {
@@ -292,7 +292,9 @@ Plan MakePlan(Input& in) {
             entry.name = (naming & 1) ? std::u16string() : std::u16string(1, u'\0') + entry.name;
             break;
         case 14: // a file no path can name
-            entry.refusal = (naming & 1) ? zip::ArchiveFileError : zip::ArchiveBadArgument;
+            entry.refusal =
+                zip::EntryOutcome{(naming & 1) ? zip::ArchiveFileError : zip::ArchiveBadArgument,
+                                  (naming & 2) ? platform::kPathTooLong : 0};
             break;
         default:
             break;
@@ -678,7 +680,7 @@ Outcome Serial(const Plan& plan, const ArchiveFaults& faults, Policy policy) {
         // without asking the writer.
         if (entry.refusal) {
             if (handle == nullptr) {
-                done({*entry.refusal, 0});
+                done(*entry.refusal);
             } else {
                 handle->writer->Refuse(*entry.refusal, done);
             }
@@ -824,7 +826,7 @@ void ExpectOutcomesOfTheirOwn(const Outcome& out, const Plan& plan, const Archiv
         zip::EntryOutcome expected{zip::ArchiveOk, 0};
         bool orOk = false;
         if (entry.refusal) {
-            expected = {*entry.refusal, 0};
+            expected = *entry.refusal;
         } else if (entry.name.empty() || entry.name[0] == u'\0') {
             expected = {zip::ArchiveBadArgument, 0};
         } else {
@@ -869,7 +871,7 @@ void Fail(const Plan& plan, const ArchiveFaults& faults, const std::string& what
                      entry.stored ? "stored    " : "compressed", entry.source, source.data.size(),
                      source.kind);
         if (entry.refusal) {
-            std::fprintf(stderr, ", refused with %s", zip::ArchiveResultName(*entry.refusal));
+            std::fprintf(stderr, ", refused with %s", OutcomeText(*entry.refusal).c_str());
         }
         if (source.fault == SourceFault::Missing || source.fault == SourceFault::NotOrdinary ||
             source.fault == SourceFault::InfoFails) {

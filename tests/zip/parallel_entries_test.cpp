@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "platform/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
@@ -23,6 +24,9 @@ namespace {
 using ziptest::Bytes;
 using ziptest::Source;
 using Policy = zip::ParallelEntries::AfterFailure;
+
+// How a collection refuses a file no path can name.
+const zip::EntryOutcome kRefusal{zip::ArchiveFileError, platform::kPathTooLong};
 
 // The first run that reads a new source changes its access time, which the entry records: every
 // run gets the same times so that only what the runs do differs.
@@ -99,7 +103,7 @@ Outcome Serial(const Collection& collection, Policy policy) {
         if (handle == nullptr) {
             done({zip::ArchiveBadArgument, 0});
         } else if (collection.refused == i) {
-            handle->writer->Refuse(zip::ArchiveFileError, done);
+            handle->writer->Refuse(kRefusal, done);
         } else {
             mayBeWritten = handle->writer->Add(collection.paths[i], EntryName(collection, i), done);
         }
@@ -138,7 +142,7 @@ Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) 
             auto done = [&out](const zip::EntryOutcome& outcome) {
                 out.entries.push_back(outcome);
             };
-            const bool goOn = collection.refused == i ? entries.Refuse(zip::ArchiveFileError, done)
+            const bool goOn = collection.refused == i ? entries.Refuse(kRefusal, done)
                                                       : entries.Add(EntryName(collection, i),
                                                                     collection.paths[i], done);
             if (!goOn) {
@@ -299,7 +303,7 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
         {"source is a folder", [&](Collection& s) { s.paths[k] = ziptest::ScratchDir(s.folder); },
          zip::ArchiveFileError, true},
         {"file refused before the writer", [&](Collection& s) { s.refused = k; },
-         zip::ArchiveFileError, false},
+         zip::ArchiveFileError, true},
         {"entry name empty", [&](Collection& s) { s.sources[k].entryName = ""; },
          zip::ArchiveBadArgument, false},
         {"source information unreadable", [](Collection& s) { s.faults.infoFails = true; },

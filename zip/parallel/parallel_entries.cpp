@@ -99,18 +99,18 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
     } else {
         workers_->Submit(job);
     }
-    return Queue({std::move(job), ArchiveOk, std::move(done)});
+    return Queue({std::move(job), {}, std::move(done)});
 }
 
-bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
+bool ParallelEntries::Refuse(const EntryOutcome& outcome, Done done) {
     if (!Going()) {
         return false;
     }
     if (!writer_ || !workers_) {
         if (writer_) {
-            writer_->Refuse(result, Teller(std::move(done)));
+            writer_->Refuse(outcome, Teller(std::move(done)));
         } else {
-            Teller(std::move(done))({result, 0});
+            Teller(std::move(done))(outcome);
         }
         Noted(false);
         return Going();
@@ -118,7 +118,7 @@ bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
     // Every entry before it may still be written; none after it, when the first failure ends the
     // run.
     Noted(false);
-    Queue({nullptr, result, std::move(done)});
+    Queue({nullptr, outcome, std::move(done)});
     return Going();
 }
 

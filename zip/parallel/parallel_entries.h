@@ -48,10 +48,10 @@ public:
     // False once the run stopped, or, when the first failure ends it, once an entry is known to
     // fail: this entry is then not added.
     bool Add(std::u16string_view entryName, std::u16string_view sourcePath, Done done = {});
-    // An entry that fails with `result` without reaching the archive (a file no path can name),
+    // An entry that fails with `outcome` without reaching the archive (a file no path can name),
     // told in its place among the others. False as for Add, and when the first failure ends the
     // run: no entry after this one can be written.
-    bool Refuse(ArchiveResult result, Done done = {});
+    bool Refuse(const EntryOutcome& outcome, Done done = {});
     // Writes every entry still on its way; every entry has been told when this returns. The
     // result of the first entry that failed, or ArchiveOk. The archive itself stays open for
     // CloseArchive.
@@ -64,7 +64,7 @@ public:
 private:
     struct Pending {
         std::shared_ptr<EntryJob> job; // null for a refused entry
-        ArchiveResult refusal;
+        EntryOutcome refusal;
         Done done;
     };
 
