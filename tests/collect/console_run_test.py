@@ -383,6 +383,38 @@ class ConsoleRun(unittest.TestCase):
             self.assertTrue(archive.getinfo("caf\ufffd.erl").flag_bits & 0x800)
         zip_readers.check_archive(out, files, ordered=False)
 
+    def test_line_breaks_and_tabs_in_names_leave_one_line(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("only Linux names hold line breaks and tabs")
+        files = self.make_logs(["a.erl", "tab\there.erl"])
+        # A pipe is refused at once, so its name ends up in the failure line.
+        forged = f'bad\nkestro: {GAME_CODE}: wrote "x.zip" with 9 logs.erl'
+        empty = os.path.join(self.root, "no\nlogs")
+        os.makedirs(empty)
+        out = os.path.join(self.root, "tab\tand\nline.zip")
+        shown_out = out.replace("\t", "<U+0009>").replace("\n", "<U+000A>")
+        cases = [
+            ("success", dict(out=out), 0,
+             f'kestro: {GAME_CODE}: wrote "{shown_out}" with 2 logs'),
+            ("a log that cannot be read", dict(out=out, pipe=forged), 3004,
+             f'kestro: {GAME_CODE}: cannot read "{self.guard}/bad<U+000A>kestro: {GAME_CODE}: '
+             f'wrote "x.zip" with 9 logs.erl": not an ordinary file (3004)'),
+            ("no logs", dict(basedir=empty), 1002,
+             f'kestro: {GAME_CODE}: no "*.erl" files in "{self.root}/no<U+000A>logs/'
+             f'{GAME_SUBFOLDER}": No such file or directory (1002)'),
+        ]
+        for case, options, code, line in cases:
+            with self.subTest(case=case):
+                if "pipe" in options:
+                    os.mkfifo(os.path.join(self.guard, options.pop("pipe")))
+                options.setdefault("basedir", self.install)
+                self.assertExit(self.run_program(**options), code)
+                self.assertEqual(BUILD.last_stderr, line + "\n")
+                if code == 0:
+                    # The names themselves are stored as they are (bsdtar would list the tab
+                    # escaped in its own way, so zipfile alone reads them here).
+                    self.assertEqual(sorted(self.archive_names(out)), sorted(files))
+
     def test_a_closed_pipe_changes_no_exit_code(self):
         if not isinstance(BUILD, NativeBuild):
             self.skipTest("Windows has no signal for a closed pipe")
