@@ -9,8 +9,10 @@ import argparse
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -460,6 +462,164 @@ class ConsoleRun(unittest.TestCase):
                                 file_size_limit=whole)
         self.assertExit(code, 0)
         zip_readers.check_archive(out, [(name, files[name]) for name in order])
+
+    # --- several runs, one archive --------------------------------------------------------------
+
+    def wait_until_writing(self, process, out):
+        """Waits until the run `process` holds the lock on the archive at `out`, as /proc/locks
+        lists it; the test takes no lock itself, which would be a writer of its own."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                self.fail("the run ended before it was seen writing the archive")
+            with contextlib.suppress(FileNotFoundError):
+                inode = str(os.stat(out).st_ino)
+                with open("/proc/locks") as locks:
+                    for line in locks:
+                        # "1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"
+                        fields = line.split()
+                        if (fields[1:2] == ["FLOCK"] and fields[4] == str(process.pid)
+                                and fields[5].rsplit(":", 1)[-1] == inode):
+                            return inode
+            time.sleep(0.002)
+        self.fail("the run was never seen writing the archive")
+
+    def test_one_archive_has_one_writer_and_a_killed_runs_leftover_is_replaced(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("under Wine another run is played by a program holding the archive")
+        # The first run's large log keeps it writing long enough to be caught at it.
+        first = self.make_logs(["a.erl", "b.erl"])
+        write(os.path.join(self.guard, "big.erl"), os.urandom(8 << 20))
+        with open(os.path.join(self.guard, "big.erl"), "rb") as f:
+            first["big.erl"] = f.read()
+        other_install = os.path.join(self.root, "other")
+        second = self.make_logs(["x.erl", "y.erl", "z.erl"],
+                                os.path.join(other_install, GAME_SUBFOLDER))
+        out = os.path.join(self.root, "shared.zip")
+        in_use = f'kestro: {GAME_CODE}: cannot create "{out}": the file is in use by another ' \
+                 'program (3012)\n'
+        single = {"KESTRO_THREADS": "1"}
+
+        def spawn(install):
+            return BUILD.spawn([("game", GAME_CODE), ("basedir", install), ("out", out)],
+                               self.work, environment=single)
+
+        def second_while_the_first_writes():
+            writer = spawn(self.install)
+            inode = self.wait_until_writing(writer, out)
+            os.kill(writer.pid, signal.SIGSTOP)
+            try:
+                self.assertExit(self.run_program(basedir=other_install, out=out), 3012)
+                self.assertEqual(BUILD.last_stderr, in_use)
+                self.assertEqual(str(os.stat(out).st_ino), inode, "the archive was replaced")
+            finally:
+                os.kill(writer.pid, signal.SIGCONT)
+            # The run that wrote reports what the file holds.
+            self.assertExit(BUILD.wait(writer), 0)
+            self.assertEqual(BUILD.last_stderr,
+                             f'kestro: {GAME_CODE}: wrote "{out}" with {len(first)} logs\n')
+            zip_readers.check_archive(out, first, ordered=False)
+
+        def second_after_the_first_was_killed():
+            writer = spawn(self.install)
+            self.wait_until_writing(writer, out)
+            writer.kill()
+            writer.communicate()
+            self.assertTrue(os.path.exists(out))
+            self.assertExit(self.run_program(basedir=other_install, out=out), 0)
+            zip_readers.check_archive(out, second, ordered=False)
+
+        def two_started_together():
+            for _ in range(4):
+                runs = [spawn(self.install), spawn(other_install)]
+                results = []
+                for run in runs:
+                    results.append((BUILD.wait(run), BUILD.last_stderr))
+                codes = [code for code, _ in results]
+                self.assertIn(codes, ([0, 0], [0, 3012 & 0xFF], [3012 & 0xFF, 0]), results)
+                for code, line in results:
+                    if code != 0:
+                        self.assertEqual(line, in_use)
+                # Whole, and one run's logs, never a mix.
+                names = sorted(self.archive_names(out))
+                self.assertIn(names, (sorted(first), sorted(second)), results)
+                if codes != [0, 0]:
+                    self.assertEqual(names, sorted((first, second)[codes.index(0)]), results)
+                zip_readers.check_archive(out, first if names == sorted(first) else second,
+                                          ordered=False)
+
+        cases = {"a second run while the first writes": second_while_the_first_writes,
+                 "a run after the one before was killed": second_after_the_first_was_killed,
+                 "two runs started together": two_started_together}
+        for case, check in cases.items():
+            with self.subTest(case=case):
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(out)
+                check()
+
+    def test_an_archive_held_open_is_neither_deleted_nor_replaced(self):
+        if not isinstance(BUILD, WineBuild):
+            self.skipTest("on Linux the writing run itself holds the archive")
+        self.make_logs(["a.erl"])
+        out = os.path.join(self.root, "held.zip")
+        write(out, b"what the other program writes")
+        with BUILD.held_open(out):
+            code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
+            self.assertExit(code, 3012)
+            self.assertTrue(BUILD.last_stderr.startswith(
+                f'kestro: {GAME_CODE}: cannot create "{BUILD.path(out)}": '), BUILD.last_stderr)
+            self.assertTrue(BUILD.last_stderr.endswith(" (3012)\n"), BUILD.last_stderr)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"what the other program writes")
+
+    def test_a_link_planted_at_the_archives_name_is_never_written_through(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("links in a folder anyone writes to are the Linux case")
+        files = self.make_logs(["a.erl", "b.erl"])
+        out = os.path.join(self.root, "out.zip")
+        victim = os.path.join(self.root, "victim")
+        write(victim, b"someone else's file")
+        planting = threading.Event()
+        planting.set()
+
+        def plant():
+            # For a moment a link is planted again as soon as the name is free, as between a
+            # run's deletion and its creation; then the name is left free for a moment.
+            while planting.is_set():
+                until = time.monotonic() + 0.002
+                while time.monotonic() < until:
+                    with contextlib.suppress(FileExistsError):
+                        os.symlink(victim, out)
+                with contextlib.suppress(FileNotFoundError):
+                    if os.path.islink(out):
+                        os.unlink(out)
+                time.sleep(0.002)
+
+        planter = threading.Thread(target=plant)
+        planter.start()
+        outcomes = {}
+        try:
+            # Bounded in time: as many runs as fit in a few seconds, at least a few.
+            deadline = time.monotonic() + 4
+            while time.monotonic() < deadline or sum(outcomes.values()) < 5:
+                code = self.run_program(basedir=BUILD.path(self.install), out=out)
+                if code == 0:
+                    outcomes["written"] = outcomes.get("written", 0) + 1
+                else:
+                    self.assertExit(code, 3012)
+                    self.assertEqual(BUILD.last_stderr,
+                                     f'kestro: {GAME_CODE}: cannot create "{out}": the path names '
+                                     'a symbolic link (3012)\n')
+                    outcomes["refused"] = outcomes.get("refused", 0) + 1
+        finally:
+            planting.clear()
+            planter.join()
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"someone else's file", outcomes)
+        # Without the planter, the run writes its archive as usual.
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=out), 0)
+        zip_readers.check_archive(out, files)
+        print(f"planted links: {outcomes}", file=sys.stderr)
 
     # --- several threads ----------------------------------------------------------------------
 
