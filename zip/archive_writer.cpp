@@ -67,7 +67,11 @@ private:
 };
 
 ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits)
-    : files_(files), limits_(WithinFormat(limits)) {}
+    : files_(files), limits_(WithinFormat(limits)), producer_(ownProducer_) {}
+
+ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits,
+                             EntryDataProducer& producer)
+    : files_(files), limits_(WithinFormat(limits)), producer_(producer) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 

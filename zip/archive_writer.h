@@ -61,6 +61,11 @@ public:
     // All files, the archive and the sources, are reached through `files`.
     explicit ArchiveWriter(platform::FileSystem& files = platform::Files(),
                            const ArchiveLimits& limits = ArchiveLimits());
+    // The same, producing the entries' data with `producer`, and its compressor, instead of one of
+    // its own: archives written one after the other may share one, as a collection's threads keep
+    // theirs. The producer serves this writer alone while it lives.
+    ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits,
+                  EntryDataProducer& producer);
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -165,7 +170,8 @@ private:
     std::vector<ArchiveEntry> entries_;
     std::deque<Untold> untold_;
     std::size_t untoldInArchive_ = 0;
-    EntryDataProducer producer_;
+    EntryDataProducer ownProducer_;
+    EntryDataProducer& producer_;
     EntrySource source_;
     // Bytes of the central directory of the entries in the archive, told or not.
     std::uint64_t directorySize_ = 0;

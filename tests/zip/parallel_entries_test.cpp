@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -131,26 +133,30 @@ ziptest::Bytes EntryByEntry(const Collection& collection) {
     return ziptest::ReadFileBytes(path);
 }
 
-Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) {
+// On `threads` of its own, or on the threads of `pool` when one is given.
+Outcome Parallel(const Collection& collection, Policy policy, unsigned threads,
+                 zip::EntryWorkers* pool = nullptr) {
     ziptest::TestFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "parallel.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
     {
-        zip::ParallelEntries entries(handle, policy, threads);
+        const auto entries = pool != nullptr
+                                 ? std::make_unique<zip::ParallelEntries>(handle, policy, *pool)
+                                 : std::make_unique<zip::ParallelEntries>(handle, policy, threads);
         for (std::size_t i = 0; i < collection.sources.size(); ++i) {
             auto done = [&out](const zip::EntryOutcome& outcome) {
                 out.entries.push_back(outcome);
             };
-            const bool goOn = collection.refused == i ? entries.Refuse(kRefusal, done)
-                                                      : entries.Add(EntryName(collection, i),
-                                                                    collection.paths[i], done);
+            const bool goOn = collection.refused == i ? entries->Refuse(kRefusal, done)
+                                                      : entries->Add(EntryName(collection, i),
+                                                                     collection.paths[i], done);
             if (!goOn) {
                 break;
             }
         }
-        out.added = entries.Finish();
-        out.peakHeldBytes = entries.peakHeldBytes();
+        out.added = entries->Finish();
+        out.peakHeldBytes = entries->peakHeldBytes();
     }
     Finish(out, handle, path, files);
     return out;
@@ -382,6 +388,36 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
                                          std::to_string(seed);
                 ExpectSameOutcome(Parallel(collection, policy, threads), serial, what);
             }
+        }
+    }
+}
+
+// One pool of threads kept for collection after collection, as a program that collects again and
+// again may keep it: each collection is written as on threads of its own, and one that stopped at
+// its first failure, with entries still on their way, leaves nothing running into the next one
+// (whose files are others: a worker still on an old job would read the freed ones).
+TEST(ParallelEntries, APoolKeptForCollectionAfterCollectionWritesEachAsItsOwn) {
+    const std::uint32_t seed = 515;
+    Collection failing("parallel-pool-failing", MixedCollection(seed));
+    failing.paths[5] = ziptest::Join(ziptest::ScratchDir(failing.folder), "gone.erl");
+    const Collection mixed("parallel-pool-mixed", MixedCollection(seed + 1));
+    const Collection large("parallel-pool-large", LargeLogs(seed + 2));
+    const Collection tiny("parallel-pool-tiny", ManyTinyLogs(seed + 3));
+    struct Run {
+        const Collection* collection;
+        Policy policy;
+    };
+    const Run runs[] = {{&failing, Policy::Stop}, {&mixed, Policy::Stop},
+                        {&failing, Policy::GoOn}, {&large, Policy::Stop},
+                        {&failing, Policy::Stop}, {&tiny, Policy::GoOn}};
+    for (const unsigned threads : {2u, 8u}) {
+        zip::EntryWorkers pool(threads);
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const Run& run = runs[i];
+            const std::string what = run.collection->folder + ", run " + std::to_string(i) +
+                                     " on a pool of " + std::to_string(threads);
+            const Outcome serial = Serial(*run.collection, run.policy);
+            ExpectSameOutcome(Parallel(*run.collection, run.policy, threads, &pool), serial, what);
         }
     }
 }

@@ -39,6 +39,10 @@ public:
     // it comes.
     ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure,
                     unsigned threads = CompressionThreads());
+    // The same on a pool the caller keeps, so that collections one after the other need not
+    // start threads each (a pool of fewer than two threads leaves the work on the calling
+    // thread). The pool serves this collection alone until it ends.
+    ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure, EntryWorkers& workers);
     // Without Finish, entries not yet written are given up and never written.
     ~ParallelEntries();
     ParallelEntries(const ParallelEntries&) = delete;
@@ -71,6 +75,7 @@ private:
     // The writer's callback for an entry: tells `done`, keeps the first failure, and ends the
     // run when the rule says so.
     EntryDone Teller(Done done);
+    void UseWorkers(EntryWorkers* workers);
     bool Queue(Pending pending);
     void WriteOldest();
     // What a call to the writer said of its entry: false when the entry is known to fail.
@@ -89,7 +94,8 @@ private:
     // A failure that ends the run is on its way: nothing more is added or written.
     bool failureAhead_ = false;
     HeldBytes held_;
-    std::unique_ptr<EntryWorkers> workers_;
+    std::unique_ptr<EntryWorkers> ownWorkers_;
+    EntryWorkers* workers_ = nullptr; // null: every entry on the calling thread
 };
 
 } // namespace zip
