@@ -45,12 +45,14 @@ std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
         return *baseFolder;
     }
     const std::u16string keyPath = platform::Widen(game.keyPath);
+    const std::u16string what = u"cannot read the install folder from " +
+                                collect::Quoted(logs::InstallFolderValueName(keyPath)) + u": ";
     try {
         return logs::ReadInstallFolder(keyPath);
+    } catch (const NotFoundException& failure) {
+        throw RunFailure(what + u"the value is missing or is not a string", failure.code());
     } catch (const Exception& failure) {
-        throw RunFailure(u"cannot read the install folder from " +
-                             collect::Quoted(logs::InstallFolderValueName(keyPath)),
-                         failure.code());
+        throw RunFailure(what + u"the key cannot be opened or created", failure.code());
     }
 }
 

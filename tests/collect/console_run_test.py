@@ -250,9 +250,23 @@ class ConsoleRun(unittest.TestCase):
                 self.assertFalse(BUILD.key_exists(), "the key outlived its removal")
                 prepare()
                 self.assertExit(self.run_program(), 2001)
+                self.assertTrue(BUILD.last_stderr.endswith(
+                    '": the value is missing or is not a string (2001)\n'), BUILD.last_stderr)
                 self.assertEqual(os.listdir(self.work), [])
                 # The key is opened for writing, so a missing one is left created, empty.
                 self.assertTrue(BUILD.key_exists())
+
+    def test_a_registry_that_cannot_be_read_says_so(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("the Linux port's registry is a file of its own")
+        self.make_logs(["a.erl"])
+        os.makedirs(BUILD.registry_file)
+        try:
+            self.assertExit(self.run_program(), 2001)
+        finally:
+            os.rmdir(BUILD.registry_file)
+        self.assertTrue(BUILD.last_stderr.endswith(
+            '": the key cannot be opened or created (2001)\n'), BUILD.last_stderr)
 
     # --- failures while collecting ----------------------------------------------------------
 
