@@ -4,13 +4,18 @@
 // run is the judge.
 #include "zip/parallel/parallel_entries.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -420,6 +425,69 @@ TEST(ParallelEntries, APoolKeptForCollectionAfterCollectionWritesEachAsItsOwn) {
             ExpectSameOutcome(Parallel(*run.collection, run.policy, threads, &pool), serial, what);
         }
     }
+}
+
+// Files whose one source's opening waits until the test lets it go.
+class HoldingFiles final : public platform::FileSystem {
+public:
+    explicit HoldingFiles(std::u16string held) : held_(std::move(held)) {}
+
+    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
+        if (path == held_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        return platform::SystemFiles().OpenForRead(path);
+    }
+    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override {
+        return platform::SystemFiles().CreateForWrite(path);
+    }
+
+    void WaitUntilHolding() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const std::u16string held_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+// A collection on a kept pool that ends while a worker is still busy with one of its entries ends
+// only once that worker has let go: the files, the jobs and the counts of the collection go with
+// it, and the worker would otherwise go on using them.
+TEST(ParallelEntries, ACollectionOnAKeptPoolEndsOnlyOnceItsWorkersLetGo) {
+    const Collection collection("parallel-pool-held", {Log("held.erl", 61, 5000)});
+    HoldingFiles files(collection.paths[0]);
+    zip::ArchiveHandle* handle = zip::CreateArchive(ArchivePath(collection, "held.zip"), files);
+    ASSERT_NE(handle, nullptr);
+    zip::EntryWorkers pool(2);
+    std::atomic<bool> released{false};
+    std::thread releaser;
+    {
+        zip::ParallelEntries entries(handle, Policy::Stop, pool);
+        ASSERT_TRUE(entries.Add(u"held.erl", collection.paths[0]));
+        files.WaitUntilHolding();
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true;
+            files.Release();
+        });
+        // Given up without Finish, as when the writer's thread leaves by an exception.
+    }
+    EXPECT_TRUE(released.load()) << "the collection ended while a worker still opened its source";
+    releaser.join();
+    EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
 }
 
 // However the writer's thread leaves a run, by an exception from an entry's callback or from the
