@@ -45,12 +45,14 @@ std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
         return *baseFolder;
     }
     const std::u16string keyPath = platform::Widen(game.keyPath);
+    const std::u16string what = u"cannot read the install folder from " +
+                                collect::Quoted(logs::InstallFolderValueName(keyPath)) + u": ";
     try {
         return logs::ReadInstallFolder(keyPath);
+    } catch (const NotFoundException& failure) {
+        throw RunFailure(what + u"the value is missing or is not a string", failure.code());
     } catch (const Exception& failure) {
-        throw RunFailure(u"cannot read the install folder from " +
-                             collect::Quoted(logs::InstallFolderValueName(keyPath)),
-                         failure.code());
+        throw RunFailure(what + u"the key cannot be opened or created", failure.code());
     }
 }
 
@@ -155,7 +157,8 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
 
     const Collection collection = AddLogs(logFolder, handle);
     // Also closes what the failing entry left, so the archive keeps the entries before it.
-    const zip::ArchiveResult closed = zip::CloseArchive(handle);
+    std::uint32_t closeError = 0;
+    const zip::ArchiveResult closed = zip::CloseArchive(handle, &closeError);
     if (collection.failure.result != zip::ArchiveOk) {
         const std::int32_t exitCode = collect::ExitCodeOf(collection.failure.result);
         throw RunFailure(FailureOf(collection, archive, exitCode), exitCode);
@@ -163,7 +166,9 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     // An archive whose end never reached the disk is no success even when there was nothing to
     // add.
     if (closed != zip::ArchiveOk) {
-        throw RunFailure(u"cannot write " + collect::Quoted(archive), collect::ExitCodeOf(closed));
+        throw RunFailure(
+            collect::WithReason(u"cannot write " + collect::Quoted(archive), closeError),
+            collect::ExitCodeOf(closed));
     }
     return collect::SuccessLine(code, archive, collection.added);
 }

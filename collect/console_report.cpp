@@ -1,6 +1,7 @@
 #include "collect/console_report.h"
 
 #include "platform/decimal.h"
+#include "platform/one_line.h"
 #include "platform/system_error.h"
 
 namespace collect {
@@ -36,13 +37,14 @@ std::u16string FailureLine(std::u16string_view gameCode, std::u16string_view wha
                            std::int32_t exitCode) {
     // Exit codes of a console run are never negative.
     const std::u16string code = Decimal(static_cast<std::uint32_t>(exitCode));
-    return Prefix(gameCode) + std::u16string(what) + u" (" + code + u")\n";
+    return platform::OneLine(Prefix(gameCode) + std::u16string(what) + u" (" + code + u")") + u"\n";
 }
 
 std::u16string SuccessLine(std::u16string_view gameCode, std::u16string_view archive,
                            std::size_t logCount) {
-    return Prefix(gameCode) + u"wrote " + Quoted(archive) + u" with " + Decimal(logCount) +
-           (logCount == 1 ? u" log\n" : u" logs\n");
+    return platform::OneLine(Prefix(gameCode) + u"wrote " + Quoted(archive) + u" with " +
+                             Decimal(logCount) + (logCount == 1 ? u" log" : u" logs")) +
+           u"\n";
 }
 
 } // namespace collect

@@ -12,6 +12,9 @@ std::u16string Quoted(std::u16string_view text);
 // `what`, then ": " and the system's text for `systemError` when there is one.
 std::u16string WithReason(std::u16string what, std::uint32_t systemError);
 
+// Each line is one line whatever the names and paths in it hold: their control characters are
+// shown escaped (platform::OneLine).
+//
 // "kestro: CODE: what (exit code)", or "kestro: what (exit code)" when no game code was given.
 std::u16string FailureLine(std::u16string_view gameCode, std::u16string_view what,
                            std::int32_t exitCode);

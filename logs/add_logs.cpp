@@ -4,6 +4,7 @@
 #include "platform/found_name.h"
 #include "platform/message_path.h"
 #include "platform/path_buffer.h"
+#include "platform/system_error.h"
 #include "zip/format/entry_name.h"
 
 namespace logs {
@@ -22,8 +23,9 @@ void AddLogs(platform::FolderSearch& search, const std::u16string& folder,
         FoundLog log{counter++, match.name,
                      named ? path : platform::JoinForMessage(folder, match.name)};
         auto report = [&done, log](const zip::EntryOutcome& outcome) { done(log, outcome); };
-        const bool goOn = named ? entries.Add(zip::EntryNameOfFoundName(match.name), path, report)
-                                : entries.Refuse(zip::ArchiveFileError, report);
+        const bool goOn =
+            named ? entries.Add(zip::EntryNameOfFoundName(match.name), path, report)
+                  : entries.Refuse({zip::ArchiveFileError, platform::kPathTooLong}, report);
         if (!goOn) {
             break;
         }

@@ -58,7 +58,10 @@ public:
     // when it cannot be opened: a folder, and anything but an ordinary file
     // (kNotAnOrdinaryFile), included.
     virtual std::unique_ptr<File> OpenForRead(std::u16string_view path) = 0;
-    // A new, empty file for writing (one of that name is replaced), not shared with anyone.
+    // A new, empty file for writing (one of that name is replaced), not shared with anyone: while
+    // it is open, no other program may open, replace or delete it, and one that tries is told so
+    // (on Linux kFileInUse; see posix/one_writer.h). Where a symbolic link has the name, Linux
+    // refuses it (kPathIsLink) rather than write where it leads. Null when it cannot be created.
     virtual std::unique_ptr<File> CreateForWrite(std::u16string_view path) = 0;
 };
 
@@ -70,7 +73,9 @@ FileSystem& Files();
 FileSystem* SetFileSystem(FileSystem* files);
 using ScopedFileSystem = ScopedSeam<FileSystem, SetFileSystem>;
 
-// Deletes a file; false when it could not be deleted.
+// Deletes a file, never a folder and never a file that another program holds open without
+// sharing; false when it could not be deleted. Linux also leaves a symbolic link in place and
+// deletes nothing but an ordinary file.
 bool DeleteFileW(std::u16string_view path);
 
 } // namespace platform

@@ -3,10 +3,18 @@
 namespace platform {
 
 std::u16string ProgramErrorText(std::uint32_t code) {
-    if (code == kNotAnOrdinaryFile) {
+    switch (code) {
+    case kNotAnOrdinaryFile:
         return u"not an ordinary file";
+    case kFileInUse:
+        return u"the file is in use by another program";
+    case kPathIsLink:
+        return u"the path names a symbolic link";
+    case kPathTooLong:
+        return u"the path is too long";
+    default:
+        return {};
     }
-    return {};
 }
 
 } // namespace platform

@@ -15,10 +15,19 @@ void ClearSystemError();
 // The system's text for `code` without a trailing full stop or line break; empty for 0.
 std::u16string SystemErrorText(std::uint32_t code);
 
-// A reason the program gives itself, where the system would succeed: opening a path that names
-// something other than an ordinary file (a pipe, a socket, a device), which the program never
-// reads. Windows keeps bit 29 of an error code for applications, and no errno comes near it.
+// Reasons the program gives itself, where the system would succeed or would say something less
+// to the point. Windows keeps bit 29 of an error code for applications, and no errno comes near
+// it.
+//
+// Opening a path that names something other than an ordinary file (a pipe, a socket, a device),
+// which the program never reads.
 inline constexpr std::uint32_t kNotAnOrdinaryFile = 0x20000001;
+// Creating or deleting a file that another program is writing.
+inline constexpr std::uint32_t kFileInUse = 0x20000002;
+// Creating a file where a symbolic link has its name: the link is never followed.
+inline constexpr std::uint32_t kPathIsLink = 0x20000003;
+// A path that does not fit the program's path buffer, which is never cut.
+inline constexpr std::uint32_t kPathTooLong = 0x20000004;
 
 // Sets the calling thread's last error to `code`, as a failed call would.
 void SetSystemError(std::uint32_t code);

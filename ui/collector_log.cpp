@@ -3,11 +3,14 @@
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "platform/one_line.h"
 
 namespace ui {
 
+// Every line reaches the list box here. A name or path in it that holds a line break would
+// otherwise show as two lines, or pass for one of ours.
 void ListBoxLog::AddLine(std::u16string_view line) {
-    list_.AddString(CString(line));
+    list_.AddString(CString(platform::OneLine(line)));
 }
 
 void ClearLog(CListBox& log) {

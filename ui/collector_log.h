@@ -18,7 +18,8 @@ protected:
     ~LogSink() = default;
 };
 
-// Writes straight into the list box, on the dialog's thread.
+// Writes straight into the list box, on the dialog's thread, each line as one line: control
+// characters in it are shown escaped (platform::OneLine).
 class ListBoxLog final : public LogSink {
 public:
     explicit ListBoxLog(CListBox& list) : list_(list) {}

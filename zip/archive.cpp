@@ -51,11 +51,18 @@ std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {
 }
 
 ArchiveResult CloseArchive(ArchiveHandle* handle) {
+    std::uint32_t systemError = 0;
+    return CloseArchive(handle, &systemError);
+}
+
+ArchiveResult CloseArchive(ArchiveHandle* handle, std::uint32_t* systemError) {
+    *systemError = 0;
     const ArchiveResult usable = CheckArchiveHandle(handle);
     if (usable != ArchiveOk) {
         return usable;
     }
     const ArchiveResult result = handle->writer->Close();
+    *systemError = handle->writer->systemError();
     delete handle;
     return result;
 }

@@ -35,11 +35,14 @@ ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryNa
 // ArchiveOk for a handle the operations here accept, else what they return for it.
 ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle);
 
-// The system's reason (errno, GetLastError) for the failure of the handle's last add or close; 0
-// when it succeeded, the system gave none or the handle is unusable.
+// The system's reason (errno, GetLastError) for the failure of the handle's last add; 0 when it
+// succeeded, the system gave none or the handle is unusable.
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle);
 
 // Finishes and closes the archive and frees the handle, which is invalid afterwards.
 ArchiveResult CloseArchive(ArchiveHandle* handle);
+// As above; `*systemError` receives the system's reason for a close that failed (0 when it
+// succeeded or the system gave none), which the freed handle can no longer tell.
+ArchiveResult CloseArchive(ArchiveHandle* handle, std::uint32_t* systemError);
 
 } // namespace zip

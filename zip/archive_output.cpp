@@ -7,8 +7,10 @@
 
 namespace zip {
 
+// Room for what usually waits; only a large entry grows the buffer towards kCapacity, so a small
+// archive never takes the whole of it.
 ArchiveOutput::ArchiveOutput(std::unique_ptr<platform::File> file) : file_(std::move(file)) {
-    buffer_.reserve(kCapacity);
+    buffer_.reserve(kWriteSize);
 }
 
 bool ArchiveOutput::Append(const std::uint8_t* bytes, std::uint32_t count) {

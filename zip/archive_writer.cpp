@@ -67,7 +67,11 @@ private:
 };
 
 ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits)
-    : files_(files), limits_(WithinFormat(limits)) {}
+    : files_(files), limits_(WithinFormat(limits)), producer_(ownProducer_) {}
+
+ArchiveWriter::ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits,
+                             EntryDataProducer& producer)
+    : files_(files), limits_(WithinFormat(limits)), producer_(producer) {}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
@@ -186,9 +190,9 @@ bool ArchiveWriter::BeginEntry() {
     return !stopped_;
 }
 
-void ArchiveWriter::Refuse(ArchiveResult result, EntryDone done) {
+void ArchiveWriter::Refuse(const EntryOutcome& outcome, EntryDone done) {
     currentDropped_ = false;
-    Settle({result, 0}, std::move(done));
+    Settle(outcome, std::move(done));
 }
 
 bool ArchiveWriter::Settle(const EntryOutcome& outcome, EntryDone done) {

@@ -61,6 +61,11 @@ public:
     // All files, the archive and the sources, are reached through `files`.
     explicit ArchiveWriter(platform::FileSystem& files = platform::Files(),
                            const ArchiveLimits& limits = ArchiveLimits());
+    // The same, producing the entries' data with `producer`, and its compressor, instead of one of
+    // its own: archives written one after the other may share one, as a collection's threads keep
+    // theirs. The producer serves this writer alone while it lives.
+    ArchiveWriter(platform::FileSystem& files, const ArchiveLimits& limits,
+                  EntryDataProducer& producer);
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
@@ -78,9 +83,9 @@ public:
     // Adds an entry whose source another thread opens and reads: the same checks, outcome and
     // write calls as Add for that source under that name.
     bool AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done);
-    // An entry that fails with `result` without reaching the archive (a file no path can name),
+    // An entry that fails with `outcome` without reaching the archive (a file no path can name),
     // told in its turn among the others.
-    void Refuse(ArchiveResult result, EntryDone done);
+    void Refuse(const EntryOutcome& outcome, EntryDone done);
     // Writes out what waits; every entry added so far has been told when this returns.
     void Flush();
     // Writes the central directory and the end record (once) and closes the file.
@@ -165,7 +170,8 @@ private:
     std::vector<ArchiveEntry> entries_;
     std::deque<Untold> untold_;
     std::size_t untoldInArchive_ = 0;
-    EntryDataProducer producer_;
+    EntryDataProducer ownProducer_;
+    EntryDataProducer& producer_;
     EntrySource source_;
     // Bytes of the central directory of the entries in the archive, told or not.
     std::uint64_t directorySize_ = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/posix/file_name_bytes.h"
+#include "platform/posix/one_writer.h"
 #include "platform/system_error.h"
 
 namespace platform {
@@ -153,12 +154,9 @@ public:
         return std::make_unique<PosixFile>(fd, info);
     }
 
+    // Not shared as Windows would not share it: see one_writer.h.
     std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {
-        const std::string native = ToFileName(path);
-        if (native.empty()) {
-            return nullptr;
-        }
-        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int fd = CreateLockedFile(ToFileName(path));
         if (fd < 0) {
             return nullptr;
         }
@@ -173,14 +171,9 @@ FileSystem& SystemFiles() {
     return files;
 }
 
+// As DeleteFileW does, never a folder, and never a file another program writes.
 bool DeleteFileW(std::u16string_view path) {
-    const std::string native = ToFileName(path);
-    struct stat st {};
-    // DeleteFileW removes files only, never a folder.
-    if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        return false;
-    }
-    return ::unlink(native.c_str()) == 0;
+    return RemoveUnheldFile(ToFileName(path));
 }
 
 } // namespace platform

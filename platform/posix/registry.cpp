@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/one_line.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/registry_store.h"
 #include "platform/text.h"
@@ -27,9 +28,10 @@ std::map<RegistryHandle, OpenKeyState> openKeys;
 RegistryHandle nextHandle = 0x100;
 std::string lastProblem;
 
-// Kept for RegistryLastProblem and shown on standard error, where a user of the console sees it.
+// Kept for RegistryLastProblem and shown on standard error, where a user of the console sees it,
+// on one line whatever the registry file's path holds.
 void Report(const std::string& problem) {
-    std::fprintf(stderr, "kestro: registry: %s\n", problem.c_str());
+    std::fprintf(stderr, "kestro: registry: %s\n", ToUtf8(OneLine(FromUtf8(problem))).c_str());
     const std::lock_guard<std::mutex> guard(lock);
     lastProblem = problem;
 }

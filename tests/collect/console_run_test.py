@@ -9,8 +9,10 @@ import argparse
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -248,9 +250,23 @@ class ConsoleRun(unittest.TestCase):
                 self.assertFalse(BUILD.key_exists(), "the key outlived its removal")
                 prepare()
                 self.assertExit(self.run_program(), 2001)
+                self.assertTrue(BUILD.last_stderr.endswith(
+                    '": the value is missing or is not a string (2001)\n'), BUILD.last_stderr)
                 self.assertEqual(os.listdir(self.work), [])
                 # The key is opened for writing, so a missing one is left created, empty.
                 self.assertTrue(BUILD.key_exists())
+
+    def test_a_registry_that_cannot_be_read_says_so(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("the Linux port's registry is a file of its own")
+        self.make_logs(["a.erl"])
+        os.makedirs(BUILD.registry_file)
+        try:
+            self.assertExit(self.run_program(), 2001)
+        finally:
+            os.rmdir(BUILD.registry_file)
+        self.assertTrue(BUILD.last_stderr.endswith(
+            '": the key cannot be opened or created (2001)\n'), BUILD.last_stderr)
 
     # --- failures while collecting ----------------------------------------------------------
 
@@ -308,6 +324,7 @@ class ConsoleRun(unittest.TestCase):
         out = os.path.join(self.root, "long.zip")
         code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
         self.assertExit(code, 3004)
+        self.assertIn(f'{long_name}": the path is too long (3004)', BUILD.last_stderr)
         names = self.archive_names(out)
         self.assertNotIn(long_name, names)
         self.assertTrue(all(len(name) <= 254 for name in names))
@@ -382,6 +399,38 @@ class ConsoleRun(unittest.TestCase):
             self.assertTrue(archive.getinfo("caf\ufffd.erl").flag_bits & 0x800)
         zip_readers.check_archive(out, files, ordered=False)
 
+    def test_line_breaks_and_tabs_in_names_leave_one_line(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("only Linux names hold line breaks and tabs")
+        files = self.make_logs(["a.erl", "tab\there.erl"])
+        # A pipe is refused at once, so its name ends up in the failure line.
+        forged = f'bad\nkestro: {GAME_CODE}: wrote "x.zip" with 9 logs.erl'
+        empty = os.path.join(self.root, "no\nlogs")
+        os.makedirs(empty)
+        out = os.path.join(self.root, "tab\tand\nline.zip")
+        shown_out = out.replace("\t", "<U+0009>").replace("\n", "<U+000A>")
+        cases = [
+            ("success", dict(out=out), 0,
+             f'kestro: {GAME_CODE}: wrote "{shown_out}" with 2 logs'),
+            ("a log that cannot be read", dict(out=out, pipe=forged), 3004,
+             f'kestro: {GAME_CODE}: cannot read "{self.guard}/bad<U+000A>kestro: {GAME_CODE}: '
+             f'wrote "x.zip" with 9 logs.erl": not an ordinary file (3004)'),
+            ("no logs", dict(basedir=empty), 1002,
+             f'kestro: {GAME_CODE}: no "*.erl" files in "{self.root}/no<U+000A>logs/'
+             f'{GAME_SUBFOLDER}": No such file or directory (1002)'),
+        ]
+        for case, options, code, line in cases:
+            with self.subTest(case=case):
+                if "pipe" in options:
+                    os.mkfifo(os.path.join(self.guard, options.pop("pipe")))
+                options.setdefault("basedir", self.install)
+                self.assertExit(self.run_program(**options), code)
+                self.assertEqual(BUILD.last_stderr, line + "\n")
+                if code == 0:
+                    # The names themselves are stored as they are (bsdtar would list the tab
+                    # escaped in its own way, so zipfile alone reads them here).
+                    self.assertEqual(sorted(self.archive_names(out)), sorted(files))
+
     def test_a_closed_pipe_changes_no_exit_code(self):
         if not isinstance(BUILD, NativeBuild):
             self.skipTest("Windows has no signal for a closed pipe")
@@ -418,11 +467,173 @@ class ConsoleRun(unittest.TestCase):
                 code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
                                         file_size_limit=limit)
                 self.assertExit(code, 3006)
+                # The close's failure names the system's reason as the entry's does.
+                self.assertEqual(BUILD.last_stderr,
+                                 f'kestro: {GAME_CODE}: cannot write "{BUILD.path(out)}": '
+                                 "File too large (3006)\n")
         # Just enough room: the same run succeeds, so the limit and nothing else failed it.
         code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out),
                                 file_size_limit=whole)
         self.assertExit(code, 0)
         zip_readers.check_archive(out, [(name, files[name]) for name in order])
+
+    # --- several runs, one archive --------------------------------------------------------------
+
+    def wait_until_writing(self, process, out):
+        """Waits until the run `process` holds the lock on the archive at `out`, as /proc/locks
+        lists it; the test takes no lock itself, which would be a writer of its own."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                self.fail("the run ended before it was seen writing the archive")
+            with contextlib.suppress(FileNotFoundError):
+                inode = str(os.stat(out).st_ino)
+                with open("/proc/locks") as locks:
+                    for line in locks:
+                        # "1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"
+                        fields = line.split()
+                        if (fields[1:2] == ["FLOCK"] and fields[4] == str(process.pid)
+                                and fields[5].rsplit(":", 1)[-1] == inode):
+                            return inode
+            time.sleep(0.002)
+        self.fail("the run was never seen writing the archive")
+
+    def test_one_archive_has_one_writer_and_a_killed_runs_leftover_is_replaced(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("under Wine another run is played by a program holding the archive")
+        # The first run's large log keeps it writing long enough to be caught at it.
+        first = self.make_logs(["a.erl", "b.erl"])
+        write(os.path.join(self.guard, "big.erl"), os.urandom(8 << 20))
+        with open(os.path.join(self.guard, "big.erl"), "rb") as f:
+            first["big.erl"] = f.read()
+        other_install = os.path.join(self.root, "other")
+        second = self.make_logs(["x.erl", "y.erl", "z.erl"],
+                                os.path.join(other_install, GAME_SUBFOLDER))
+        out = os.path.join(self.root, "shared.zip")
+        in_use = f'kestro: {GAME_CODE}: cannot create "{out}": the file is in use by another ' \
+                 'program (3012)\n'
+        single = {"KESTRO_THREADS": "1"}
+
+        def spawn(install):
+            return BUILD.spawn([("game", GAME_CODE), ("basedir", install), ("out", out)],
+                               self.work, environment=single)
+
+        def second_while_the_first_writes():
+            writer = spawn(self.install)
+            inode = self.wait_until_writing(writer, out)
+            os.kill(writer.pid, signal.SIGSTOP)
+            try:
+                self.assertExit(self.run_program(basedir=other_install, out=out), 3012)
+                self.assertEqual(BUILD.last_stderr, in_use)
+                self.assertEqual(str(os.stat(out).st_ino), inode, "the archive was replaced")
+            finally:
+                os.kill(writer.pid, signal.SIGCONT)
+            # The run that wrote reports what the file holds.
+            self.assertExit(BUILD.wait(writer), 0)
+            self.assertEqual(BUILD.last_stderr,
+                             f'kestro: {GAME_CODE}: wrote "{out}" with {len(first)} logs\n')
+            zip_readers.check_archive(out, first, ordered=False)
+
+        def second_after_the_first_was_killed():
+            writer = spawn(self.install)
+            self.wait_until_writing(writer, out)
+            writer.kill()
+            writer.communicate()
+            self.assertTrue(os.path.exists(out))
+            self.assertExit(self.run_program(basedir=other_install, out=out), 0)
+            zip_readers.check_archive(out, second, ordered=False)
+
+        def two_started_together():
+            for _ in range(4):
+                runs = [spawn(self.install), spawn(other_install)]
+                results = []
+                for run in runs:
+                    results.append((BUILD.wait(run), BUILD.last_stderr))
+                codes = [code for code, _ in results]
+                self.assertIn(codes, ([0, 0], [0, 3012 & 0xFF], [3012 & 0xFF, 0]), results)
+                for code, line in results:
+                    if code != 0:
+                        self.assertEqual(line, in_use)
+                # Whole, and one run's logs, never a mix.
+                names = sorted(self.archive_names(out))
+                self.assertIn(names, (sorted(first), sorted(second)), results)
+                if codes != [0, 0]:
+                    self.assertEqual(names, sorted((first, second)[codes.index(0)]), results)
+                zip_readers.check_archive(out, first if names == sorted(first) else second,
+                                          ordered=False)
+
+        cases = {"a second run while the first writes": second_while_the_first_writes,
+                 "a run after the one before was killed": second_after_the_first_was_killed,
+                 "two runs started together": two_started_together}
+        for case, check in cases.items():
+            with self.subTest(case=case):
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(out)
+                check()
+
+    def test_an_archive_held_open_is_neither_deleted_nor_replaced(self):
+        if not isinstance(BUILD, WineBuild):
+            self.skipTest("on Linux the writing run itself holds the archive")
+        self.make_logs(["a.erl"])
+        out = os.path.join(self.root, "held.zip")
+        write(out, b"what the other program writes")
+        with BUILD.held_open(out):
+            code = self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out))
+            self.assertExit(code, 3012)
+            self.assertTrue(BUILD.last_stderr.startswith(
+                f'kestro: {GAME_CODE}: cannot create "{BUILD.path(out)}": '), BUILD.last_stderr)
+            self.assertTrue(BUILD.last_stderr.endswith(" (3012)\n"), BUILD.last_stderr)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"what the other program writes")
+
+    def test_a_link_planted_at_the_archives_name_is_never_written_through(self):
+        if not isinstance(BUILD, NativeBuild):
+            self.skipTest("links in a folder anyone writes to are the Linux case")
+        files = self.make_logs(["a.erl", "b.erl"])
+        out = os.path.join(self.root, "out.zip")
+        victim = os.path.join(self.root, "victim")
+        write(victim, b"someone else's file")
+        planting = threading.Event()
+        planting.set()
+
+        def plant():
+            # For a moment a link is planted again as soon as the name is free, as between a
+            # run's deletion and its creation; then the name is left free for a moment.
+            while planting.is_set():
+                until = time.monotonic() + 0.002
+                while time.monotonic() < until:
+                    with contextlib.suppress(FileExistsError):
+                        os.symlink(victim, out)
+                with contextlib.suppress(FileNotFoundError):
+                    if os.path.islink(out):
+                        os.unlink(out)
+                time.sleep(0.002)
+
+        planter = threading.Thread(target=plant)
+        planter.start()
+        outcomes = {}
+        try:
+            # Bounded in time: as many runs as fit in a few seconds, at least a few.
+            deadline = time.monotonic() + 4
+            while time.monotonic() < deadline or sum(outcomes.values()) < 5:
+                code = self.run_program(basedir=BUILD.path(self.install), out=out)
+                if code == 0:
+                    outcomes["written"] = outcomes.get("written", 0) + 1
+                else:
+                    self.assertExit(code, 3012)
+                    self.assertEqual(BUILD.last_stderr,
+                                     f'kestro: {GAME_CODE}: cannot create "{out}": the path names '
+                                     'a symbolic link (3012)\n')
+                    outcomes["refused"] = outcomes.get("refused", 0) + 1
+        finally:
+            planting.clear()
+            planter.join()
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"someone else's file", outcomes)
+        # Without the planter, the run writes its archive as usual.
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=out), 0)
+        zip_readers.check_archive(out, files)
+        print(f"planted links: {outcomes}", file=sys.stderr)
 
     # --- several threads ----------------------------------------------------------------------
 

@@ -45,17 +45,25 @@ class NativeBuild:
     def run(self, options, cwd, file_size_limit=None, environment=None):
         """Runs the program with options given as (name, value) pairs and `environment` added to
         this process's; returns its exit code."""
+        return self.wait(self.spawn(options, cwd, file_size_limit, environment))
+
+    def spawn(self, options, cwd, file_size_limit=None, environment=None):
+        """Starts a run as `run` does and returns the process without waiting for it."""
         arguments = [self.program] + [f"-{name}:{value}" for name, value in options]
         env = dict(os.environ, KESTRO_REGISTRY=self.registry_file, **(environment or {}))
-        result = subprocess.run(arguments, cwd=cwd, env=env, capture_output=True,
-                                timeout=RUN_TIMEOUT, preexec_fn=_limit_files(file_size_limit))
-        self.last_stderr = result.stderr.decode("utf-8", "replace")
-        if result.returncode < 0:
-            raise AssertionError(f"the program died of signal {-result.returncode}: "
-                                 f"{result.stderr.decode('utf-8', 'replace')}")
-        if b"ERROR: AddressSanitizer" in result.stderr or b"runtime error" in result.stderr:
-            raise AssertionError(result.stderr.decode("utf-8", "replace"))
-        return result.returncode
+        return subprocess.Popen(arguments, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=_limit_files(file_size_limit))
+
+    def wait(self, process):
+        """The exit code of a run `spawn` started; its standard error goes to last_stderr."""
+        _, stderr = process.communicate(timeout=RUN_TIMEOUT)
+        self.last_stderr = stderr.decode("utf-8", "replace")
+        if process.returncode < 0:
+            raise AssertionError(f"the program died of signal {-process.returncode}: "
+                                 f"{self.last_stderr}")
+        if b"ERROR: AddressSanitizer" in stderr or b"runtime error" in stderr:
+            raise AssertionError(self.last_stderr)
+        return process.returncode
 
     # The registry: one export file, rewritten whole for each case.
     def reset_registry(self):

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive_reading.h"
@@ -36,6 +37,14 @@
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
 #include "zip/parallel/parallel_entries.h"
+
+// A quarantine of freed memory much smaller than AddressSanitizer's 256 MiB: every run frees
+// hundreds of KiB of buffers and pieces, and with the large quarantine each new one came from fresh
+// pages, whose faults cost a third of an execution. A use after free is still caught while the
+// memory waits in the last 16 MiB freed.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
 
 namespace {
 
@@ -131,7 +140,7 @@ struct EntryPlan {
     std::u16string name; // empty or starting with NUL: the writer refuses it
     bool stored = false; // judged here from the suffix, not by the writer
     std::size_t source = 0;
-    std::optional<zip::ArchiveResult> refusal; // ParallelEntries::Refuse / ArchiveWriter::Refuse
+    std::optional<zip::EntryOutcome> refusal; // ParallelEntries::Refuse / ArchiveWriter::Refuse
 };
 
 struct ArchiveFaults {
@@ -292,7 +301,9 @@ Plan MakePlan(Input& in) {
             entry.name = (naming & 1) ? std::u16string() : std::u16string(1, u'\0') + entry.name;
             break;
         case 14: // a file no path can name
-            entry.refusal = (naming & 1) ? zip::ArchiveFileError : zip::ArchiveBadArgument;
+            entry.refusal =
+                zip::EntryOutcome{(naming & 1) ? zip::ArchiveFileError : zip::ArchiveBadArgument,
+                                  (naming & 2) ? platform::kPathTooLong : 0};
             break;
         default:
             break;
@@ -438,6 +449,43 @@ std::string Describe(const Event& e) {
     }
 }
 
+// The archives of the runs grow to hundreds of KiB. Their buffers are kept for the whole process
+// and handed from run to run: growing a new one each run (mapped, copied and unmapped again by the
+// sanitizers' allocator) cost more than writing it.
+class KeptBuffer {
+public:
+    KeptBuffer() {
+        if (!Spare().empty()) {
+            bytes_ = std::move(Spare().back());
+            Spare().pop_back();
+        }
+        bytes_.clear();
+    }
+    ~KeptBuffer() {
+        if (bytes_.capacity() != 0) {
+            Spare().push_back(std::move(bytes_));
+        }
+    }
+    KeptBuffer(KeptBuffer&& other) noexcept : bytes_(std::move(other.bytes_)) {}
+    KeptBuffer& operator=(KeptBuffer&& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
+
+    Bytes& operator*() { return bytes_; }
+    const Bytes& operator*() const { return bytes_; }
+    Bytes* operator->() { return &bytes_; }
+    const Bytes* operator->() const { return &bytes_; }
+
+private:
+    static std::vector<Bytes>& Spare() {
+        static std::vector<Bytes> spare;
+        return spare;
+    }
+
+    Bytes bytes_;
+};
+
 // One source opened once: used by one thread at a time, which is checked.
 class MemorySource final : public platform::File {
 public:
@@ -532,12 +580,12 @@ public:
             platform::SetSystemError(faults_.createReason);
             return nullptr;
         }
-        archive.clear();
+        archive->clear();
         writer_ = std::this_thread::get_id();
         return std::make_unique<ArchiveFile>(*this);
     }
 
-    Bytes archive;
+    KeptBuffer archive;
     std::vector<Event> events;
 
 private:
@@ -562,7 +610,7 @@ private:
                 files_.shortDone_ = true;
             }
             files_.events.push_back({'W', files_.written_, count, allowed});
-            Bytes& a = files_.archive;
+            Bytes& a = *files_.archive;
             if (a.size() < position_ + allowed) {
                 a.resize(position_ + allowed);
             }
@@ -591,7 +639,7 @@ private:
         }
         bool Info(platform::FileInfo* info) override {
             *info = {};
-            info->size = files_.archive.size();
+            info->size = files_.archive->size();
             return true;
         }
         bool Truncate() override {
@@ -602,7 +650,7 @@ private:
                 platform::SetSystemError(5 /* EIO */);
                 return false;
             }
-            files_.archive.resize(position_);
+            files_.archive->resize(position_);
             return true;
         }
 
@@ -635,13 +683,17 @@ struct Outcome {
     std::vector<zip::EntryOutcome> told; // one per entry told, in the order told
     zip::ArchiveResult firstFailure = zip::ArchiveOk;
     zip::ArchiveResult closed = zip::ArchiveOk;
-    Bytes archive;
+    KeptBuffer archive;
     std::vector<Event> events;
 };
 
+// Every run's writer produces its entries' data with the one producer, and its compressor, kept
+// for the whole process, as the kept threads keep theirs: a compressor's state is large, and making
+// and freeing one per run (under the sanitizers' allocator) cost more than a small collection.
 zip::ArchiveHandle* OpenArchive(RunFiles& files, const ArchiveFaults& faults) {
-    auto writer = std::make_unique<zip::ArchiveWriter>(files, faults.limits ? *faults.limits
-                                                                            : zip::ArchiveLimits());
+    static zip::EntryDataProducer producer;
+    auto writer = std::make_unique<zip::ArchiveWriter>(
+        files, faults.limits ? *faults.limits : zip::ArchiveLimits(), producer);
     if (writer->Open(u"archive.zip") != zip::ArchiveOk) {
         return nullptr;
     }
@@ -678,7 +730,7 @@ Outcome Serial(const Plan& plan, const ArchiveFaults& faults, Policy policy) {
         // without asking the writer.
         if (entry.refusal) {
             if (handle == nullptr) {
-                done({*entry.refusal, 0});
+                done(*entry.refusal);
             } else {
                 handle->writer->Refuse(*entry.refusal, done);
             }
@@ -698,12 +750,24 @@ Outcome Serial(const Plan& plan, const ArchiveFaults& faults, Policy policy) {
     return out;
 }
 
+// The threads are kept for the whole process, as a pool may serve one collection after another:
+// starting and joining them (with the sanitizers' bookkeeping of their stacks) cost far more than
+// a small collection. One thread is the calling thread and needs no pool.
+zip::ParallelEntries Entries(zip::ArchiveHandle* handle, Policy policy, unsigned threads) {
+    static zip::EntryWorkers two(2);
+    static zip::EntryWorkers eight(8);
+    if (threads < 2) {
+        return zip::ParallelEntries(handle, policy, 1u);
+    }
+    return zip::ParallelEntries(handle, policy, threads == 2 ? two : eight);
+}
+
 Outcome Parallel(const Plan& plan, const ArchiveFaults& faults, Policy policy, unsigned threads) {
     RunFiles files(plan, faults);
     zip::ArchiveHandle* handle = OpenArchive(files, faults);
     Outcome out;
     {
-        zip::ParallelEntries entries(handle, policy, threads);
+        zip::ParallelEntries entries = Entries(handle, policy, threads);
         const auto done = [&out](const zip::EntryOutcome& outcome) { out.told.push_back(outcome); };
         for (const EntryPlan& entry : plan.entries) {
             const bool goOn = entry.refusal
@@ -763,15 +827,15 @@ void ExpectSame(const Outcome& parallel, const Outcome& serial, const std::strin
              run + ": " + std::to_string(parallel.events.size()) + " calls on the archive, the " +
                  "serial writer made " + std::to_string(serial.events.size()));
     }
-    if (parallel.archive != serial.archive) {
+    if (*parallel.archive != *serial.archive) {
         std::size_t at = 0;
-        while (at < parallel.archive.size() && at < serial.archive.size() &&
-               parallel.archive[at] == serial.archive[at]) {
+        while (at < parallel.archive->size() && at < serial.archive->size() &&
+               (*parallel.archive)[at] == (*serial.archive)[at]) {
             ++at;
         }
         Fail(plan, faults,
-             run + ": archive of " + std::to_string(parallel.archive.size()) +
-                 " bytes differs from the serial one of " + std::to_string(serial.archive.size()) +
+             run + ": archive of " + std::to_string(parallel.archive->size()) +
+                 " bytes differs from the serial one of " + std::to_string(serial.archive->size()) +
                  " at byte " + std::to_string(at));
     }
 }
@@ -800,7 +864,7 @@ void ExpectReadable(const Outcome& out, const std::string& run, const Plan& plan
     if (out.closed != zip::ArchiveOk) {
         return;
     }
-    const std::string problem = ReadArchive(out.archive, plan, out);
+    const std::string problem = ReadArchive(*out.archive, plan, out);
     if (!problem.empty()) {
         Fail(plan, faults, run + " closed whole, but its archive is wrong: " + problem);
     }
@@ -824,7 +888,7 @@ void ExpectOutcomesOfTheirOwn(const Outcome& out, const Plan& plan, const Archiv
         zip::EntryOutcome expected{zip::ArchiveOk, 0};
         bool orOk = false;
         if (entry.refusal) {
-            expected = {*entry.refusal, 0};
+            expected = *entry.refusal;
         } else if (entry.name.empty() || entry.name[0] == u'\0') {
             expected = {zip::ArchiveBadArgument, 0};
         } else {
@@ -869,7 +933,7 @@ void Fail(const Plan& plan, const ArchiveFaults& faults, const std::string& what
                      entry.stored ? "stored    " : "compressed", entry.source, source.data.size(),
                      source.kind);
         if (entry.refusal) {
-            std::fprintf(stderr, ", refused with %s", zip::ArchiveResultName(*entry.refusal));
+            std::fprintf(stderr, ", refused with %s", OutcomeText(*entry.refusal).c_str());
         }
         if (source.fault == SourceFault::Missing || source.fault == SourceFault::NotOrdinary ||
             source.fault == SourceFault::InfoFails) {
@@ -925,13 +989,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SourcePlan& source : plan.sources) {
         largest = std::max<std::uint64_t>(largest, source.data.size());
     }
-    const ArchiveFaults faults = PlaceArchiveFaults(faultBytes, calm.archive.size(), largest);
+    const ArchiveFaults faults = PlaceArchiveFaults(faultBytes, calm.archive->size(), largest);
 
     for (const Policy policy : {Policy::Stop, Policy::GoOn}) {
         const char* const policyName =
             policy == Policy::Stop ? "stopping at the first failure" : "going on after failures";
-        const Outcome serial =
-            policy == Policy::GoOn && !faults.any() ? calm : Serial(plan, faults, policy);
+        std::optional<Outcome> own;
+        if (policy == Policy::Stop || faults.any()) {
+            own.emplace(Serial(plan, faults, policy));
+        }
+        const Outcome& serial = own ? *own : calm;
         ExpectReadable(serial, std::string("the serial writer ") + policyName, plan, faults);
         for (const unsigned threads : kThreadCounts) {
             const std::string run =

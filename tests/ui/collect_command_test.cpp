@@ -23,6 +23,7 @@
 #include "platform/file.h"
 #include "platform/registry.h"
 #include "tests/ui/collector_fixture.h"
+#include "tests/zip/archive_test_util.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
 #include "ui/resources/resource.h"
@@ -138,6 +139,39 @@ TEST_F(CollectCommandTest, AFileThatCannotBeAddedIsReportedAndTheRunGoesOn) {
                                  NumberedLines(folder, {"broken.erl", "pipe.erl"})),
                           {u"수집 종료", U16(archive + " 에 저장되었습니다.")}));
     ExpectArchive(archive, FilesIn(folder, {"broken.erl", "pipe.erl"}));
+}
+
+// A Linux name may hold a line break or a tab, and so may the install folder: each line of the
+// log stays one line, with those characters shown escaped; the archive keeps the names as they
+// are.
+TEST_F(CollectCommandTest, LineBreaksAndTabsInNamesAreShownEscapedOnTheirOwnLine) {
+    install_ = MakeFolder("games/tab\there");
+    SetString(kM1Key, "BaseDir", install_);
+    const std::string folder = MakeFolder("games/tab\there/bin32/GameGuard");
+    const std::map<std::string, std::string> shown = {
+        {"two\nlines.erl", "two<U+000A>lines.erl"},
+        {"tab\there.erl", "tab<U+0009>here.erl"},
+        {"plain.erl", "plain.erl"},
+    };
+    ziptest::ExpectedEntries entries;
+    std::vector<std::u16string> numbered;
+    for (const auto& [name, line] : shown) {
+        WriteFile("games/tab\there/bin32/GameGuard/" + name, "content of " + name);
+    }
+    for (const auto& [name, isFolder] : ListErl(folder)) {
+        numbered.push_back(U16("  " + std::to_string(numbered.size()) + ": " + shown.at(name)));
+        const std::string content = "content of " + name;
+        entries.emplace_back(name, ziptest::Bytes(content.begin(), content.end()));
+    }
+    const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
+
+    const std::vector<std::u16string> log = CollectKorean();
+
+    const std::string shownFolder = Path("games/tab<U+0009>here/bin32/GameGuard");
+    EXPECT_EQ(log,
+              Concat(Concat({U16("ERL경로 -> " + shownFolder + "/*.erl"), u"수집 시작"}, numbered),
+                     {u"수집 종료", U16(archive + " 에 저장되었습니다.")}));
+    ziptest::ReadBackAndCompare(U16(archive), entries);
 }
 
 // Nothing is written when there is nothing to collect, and an archive that cannot be created is

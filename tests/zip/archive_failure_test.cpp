@@ -217,6 +217,47 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
     }
 }
 
+// A close whose central directory or end record does not reach the disk says why, as a failing
+// add does, and only the close's own reason: an add that failed before it is no reason for it.
+TEST(ArchiveFailure, CloseThatFailsGivesItsOwnSystemReason) {
+    constexpr std::uint32_t kDiskFull = 0x2A;
+    struct CloseCase {
+        const char* name;
+        std::uint64_t roomForTheEnd; // bytes the disk takes beyond the entry
+        zip::ArchiveResult close;
+        std::uint32_t reason;
+    };
+    const CloseCase cases[] = {
+        {"room for the whole end", 1000, zip::ArchiveOk, 0},
+        {"no room for the central directory", 20, zip::ArchiveWriteError, kDiskFull},
+        {"no room for the end record", 66, zip::ArchiveWriteError, kDiskFull},
+    };
+    const std::vector<Source> sources = {{"a.erl", "a.erl", ziptest::LogText(63, 2000)}};
+    const auto paths = ziptest::WriteSources("closefail", sources);
+    const std::u16string missing = ziptest::Join(ziptest::ScratchDir("closefail"), "gone.erl");
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ziptest::Faults faults;
+        faults.writeFailureReason = kDiskFull;
+        ziptest::TestFiles files(faults);
+        const std::u16string archivePath =
+            ziptest::Join(ziptest::ScratchDir("closefail"), std::string(c.name) + ".zip");
+        zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(zip::AddArchiveEntry(handle, u"a.erl", paths[0]), zip::ArchiveOk);
+        ASSERT_EQ(zip::AddArchiveEntry(handle, u"gone.erl", missing), zip::ArchiveFileError);
+        ASSERT_NE(zip::ArchiveSystemError(handle), 0u);
+        handle->writer->Flush();
+        files.faults().writeCapacity = handle->writer->written() + c.roomForTheEnd;
+        std::uint32_t reason = 0xFFFFFFFF;
+        EXPECT_EQ(zip::CloseArchive(handle, &reason), c.close);
+        EXPECT_EQ(reason, c.reason);
+    }
+    std::uint32_t reason = 0xFFFFFFFF;
+    EXPECT_EQ(zip::CloseArchive(nullptr, &reason), zip::ArchiveBadArgument);
+    EXPECT_EQ(reason, 0u);
+}
+
 // A read failing half way fails the entry: a log cut short must never be recorded as if it were
 // whole. The entry is rolled back like any failed one, and the archive keeps the entries before
 // and after it.

@@ -107,6 +107,26 @@ class Kzip(unittest.TestCase):
         result = kzip(self.folder)
         self.assertNotEqual(result.returncode, 0)
 
+    def test_a_close_that_fails_gives_its_own_reason(self):
+        """The entries fit below a file size limit, the central directory does not: the close
+        names the system's reason, and no add is blamed."""
+        a = self.write("a.erl", log_text(6, 3000))
+        out = os.path.join(self.folder, "limited.zip")
+        self.assertEqual(kzip(out, a).returncode, 0)
+        whole = os.path.getsize(out)
+
+        def limit_file_size():
+            import resource
+            import signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (whole - 10, whole - 10))
+
+        result = subprocess.run([KZIP, out, a], capture_output=True, text=True, timeout=600,
+                                preexec_fn=limit_file_size)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         f'kzip: cannot write "{out}": File too large (ArchiveWriteError)\n')
+
     def test_two_thousand_small_logs(self):
         logs = os.path.join(self.folder, "logs")
         os.mkdir(logs)

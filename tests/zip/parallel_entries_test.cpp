@@ -4,14 +4,22 @@
 // run is the judge.
 #include "zip/parallel/parallel_entries.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "platform/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
@@ -23,6 +31,9 @@ namespace {
 using ziptest::Bytes;
 using ziptest::Source;
 using Policy = zip::ParallelEntries::AfterFailure;
+
+// How a collection refuses a file no path can name.
+const zip::EntryOutcome kRefusal{zip::ArchiveFileError, platform::kPathTooLong};
 
 // The first run that reads a new source changes its access time, which the entry records: every
 // run gets the same times so that only what the runs do differs.
@@ -99,7 +110,7 @@ Outcome Serial(const Collection& collection, Policy policy) {
         if (handle == nullptr) {
             done({zip::ArchiveBadArgument, 0});
         } else if (collection.refused == i) {
-            handle->writer->Refuse(zip::ArchiveFileError, done);
+            handle->writer->Refuse(kRefusal, done);
         } else {
             mayBeWritten = handle->writer->Add(collection.paths[i], EntryName(collection, i), done);
         }
@@ -127,26 +138,30 @@ ziptest::Bytes EntryByEntry(const Collection& collection) {
     return ziptest::ReadFileBytes(path);
 }
 
-Outcome Parallel(const Collection& collection, Policy policy, unsigned threads) {
+// On `threads` of its own, or on the threads of `pool` when one is given.
+Outcome Parallel(const Collection& collection, Policy policy, unsigned threads,
+                 zip::EntryWorkers* pool = nullptr) {
     ziptest::TestFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "parallel.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
     {
-        zip::ParallelEntries entries(handle, policy, threads);
+        const auto entries = pool != nullptr
+                                 ? std::make_unique<zip::ParallelEntries>(handle, policy, *pool)
+                                 : std::make_unique<zip::ParallelEntries>(handle, policy, threads);
         for (std::size_t i = 0; i < collection.sources.size(); ++i) {
             auto done = [&out](const zip::EntryOutcome& outcome) {
                 out.entries.push_back(outcome);
             };
-            const bool goOn = collection.refused == i ? entries.Refuse(zip::ArchiveFileError, done)
-                                                      : entries.Add(EntryName(collection, i),
-                                                                    collection.paths[i], done);
+            const bool goOn = collection.refused == i ? entries->Refuse(kRefusal, done)
+                                                      : entries->Add(EntryName(collection, i),
+                                                                     collection.paths[i], done);
             if (!goOn) {
                 break;
             }
         }
-        out.added = entries.Finish();
-        out.peakHeldBytes = entries.peakHeldBytes();
+        out.added = entries->Finish();
+        out.peakHeldBytes = entries->peakHeldBytes();
     }
     Finish(out, handle, path, files);
     return out;
@@ -299,7 +314,7 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
         {"source is a folder", [&](Collection& s) { s.paths[k] = ziptest::ScratchDir(s.folder); },
          zip::ArchiveFileError, true},
         {"file refused before the writer", [&](Collection& s) { s.refused = k; },
-         zip::ArchiveFileError, false},
+         zip::ArchiveFileError, true},
         {"entry name empty", [&](Collection& s) { s.sources[k].entryName = ""; },
          zip::ArchiveBadArgument, false},
         {"source information unreadable", [](Collection& s) { s.faults.infoFails = true; },
@@ -380,6 +395,99 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
             }
         }
     }
+}
+
+// One pool of threads kept for collection after collection, as a program that collects again and
+// again may keep it: each collection is written as on threads of its own, and one that stopped at
+// its first failure, with entries still on their way, leaves nothing running into the next one
+// (whose files are others: a worker still on an old job would read the freed ones).
+TEST(ParallelEntries, APoolKeptForCollectionAfterCollectionWritesEachAsItsOwn) {
+    const std::uint32_t seed = 515;
+    Collection failing("parallel-pool-failing", MixedCollection(seed));
+    failing.paths[5] = ziptest::Join(ziptest::ScratchDir(failing.folder), "gone.erl");
+    const Collection mixed("parallel-pool-mixed", MixedCollection(seed + 1));
+    const Collection large("parallel-pool-large", LargeLogs(seed + 2));
+    const Collection tiny("parallel-pool-tiny", ManyTinyLogs(seed + 3));
+    struct Run {
+        const Collection* collection;
+        Policy policy;
+    };
+    const Run runs[] = {{&failing, Policy::Stop}, {&mixed, Policy::Stop},
+                        {&failing, Policy::GoOn}, {&large, Policy::Stop},
+                        {&failing, Policy::Stop}, {&tiny, Policy::GoOn}};
+    for (const unsigned threads : {2u, 8u}) {
+        zip::EntryWorkers pool(threads);
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const Run& run = runs[i];
+            const std::string what = run.collection->folder + ", run " + std::to_string(i) +
+                                     " on a pool of " + std::to_string(threads);
+            const Outcome serial = Serial(*run.collection, run.policy);
+            ExpectSameOutcome(Parallel(*run.collection, run.policy, threads, &pool), serial, what);
+        }
+    }
+}
+
+// Files whose one source's opening waits until the test lets it go.
+class HoldingFiles final : public platform::FileSystem {
+public:
+    explicit HoldingFiles(std::u16string held) : held_(std::move(held)) {}
+
+    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
+        if (path == held_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        }
+        return platform::SystemFiles().OpenForRead(path);
+    }
+    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override {
+        return platform::SystemFiles().CreateForWrite(path);
+    }
+
+    void WaitUntilHolding() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const std::u16string held_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+// A collection on a kept pool that ends while a worker is still busy with one of its entries ends
+// only once that worker has let go: the files, the jobs and the counts of the collection go with
+// it, and the worker would otherwise go on using them.
+TEST(ParallelEntries, ACollectionOnAKeptPoolEndsOnlyOnceItsWorkersLetGo) {
+    const Collection collection("parallel-pool-held", {Log("held.erl", 61, 5000)});
+    HoldingFiles files(collection.paths[0]);
+    zip::ArchiveHandle* handle = zip::CreateArchive(ArchivePath(collection, "held.zip"), files);
+    ASSERT_NE(handle, nullptr);
+    zip::EntryWorkers pool(2);
+    std::atomic<bool> released{false};
+    std::thread releaser;
+    {
+        zip::ParallelEntries entries(handle, Policy::Stop, pool);
+        ASSERT_TRUE(entries.Add(u"held.erl", collection.paths[0]));
+        files.WaitUntilHolding();
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true;
+            files.Release();
+        });
+        // Given up without Finish, as when the writer's thread leaves by an exception.
+    }
+    EXPECT_TRUE(released.load()) << "the collection ended while a worker still opened its source";
+    releaser.join();
+    EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
 }
 
 // However the writer's thread leaves a run, by an exception from an entry's callback or from the

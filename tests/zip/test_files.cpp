@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/system_error.h"
+
 namespace ziptest {
 
 class FaultyWriteFile final : public platform::File {
@@ -35,6 +37,9 @@ public:
             allowed == 0 ? 0 : real_->Write(bytes, static_cast<std::uint32_t>(allowed));
         owner_.bytesWritten_ += done;
         position_ += done;
+        if (done < count && f.writeFailureReason != 0) {
+            platform::SetSystemError(f.writeFailureReason);
+        }
         return done;
     }
 

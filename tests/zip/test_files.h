@@ -16,6 +16,8 @@ struct Faults {
     // Files created for writing cannot grow beyond this many bytes, as on a full disk: a write
     // that would pass it writes only what fits, overwriting below it still works.
     std::uint64_t writeCapacity = std::numeric_limits<std::uint64_t>::max();
+    // What a write that comes up short leaves as the system's reason; 0 leaves none.
+    std::uint32_t writeFailureReason = 0;
     // The one write call that would carry the count of bytes written so far past this value
     // stops there, once; writes before and after it succeed.
     std::optional<std::uint64_t> shortWriteOnceAt;

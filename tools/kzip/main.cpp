@@ -86,10 +86,10 @@ int main(int argc, char** argv) {
             failed = true;
         }
     }
-    const std::uint32_t lastError = zip::ArchiveSystemError(archive);
-    const zip::ArchiveResult closed = zip::CloseArchive(archive);
+    std::uint32_t closeError = 0;
+    const zip::ArchiveResult closed = zip::CloseArchive(archive, &closeError);
     if (closed != zip::ArchiveOk) {
-        Report("write", outPath, lastError, closed);
+        Report("write", outPath, closeError, closed);
         failed = true;
     }
     return failed ? 1 : 0;

@@ -26,7 +26,7 @@ void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& prod
 
 } // namespace
 
-EntryWorkers::EntryWorkers(platform::FileSystem& files, unsigned threads) : files_(files) {
+EntryWorkers::EntryWorkers(unsigned threads) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
         try {
@@ -48,34 +48,48 @@ EntryWorkers::~EntryWorkers() {
     }
 }
 
-void EntryWorkers::Submit(std::shared_ptr<EntryJob> job) {
+void EntryWorkers::Submit(std::shared_ptr<EntryJob> job, platform::FileSystem& files) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(job));
+        queue_.push_back({std::move(job), &files});
     }
     wake_.notify_one();
+}
+
+void EntryWorkers::Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.clear();
+    idle_.wait(lock, [&] { return busy_ == 0; });
 }
 
 void EntryWorkers::Work() {
     EntryDataProducer producer;
     for (;;) {
-        std::shared_ptr<EntryJob> job;
+        Task task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) {
                 return;
             }
-            job = std::move(queue_.front());
+            task = std::move(queue_.front());
             queue_.pop_front();
+            ++busy_;
         }
         try {
-            Prepare(*job, files_, producer);
+            Prepare(*task.job, *task.files, producer);
         } catch (const std::bad_alloc&) {
             // An entry that found no memory fails rather than the process; the writer must never
             // wait for a job that will not end.
-            job->FailPreparation();
+            task.job->FailPreparation();
         }
+        // The job is let go before the thread counts as idle: a drained pool holds nothing.
+        task = {};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --busy_;
+        }
+        idle_.notify_all();
     }
 }
 

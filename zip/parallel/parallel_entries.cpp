@@ -37,18 +37,31 @@ std::size_t ParallelEntries::HeldBytesLimit(unsigned threads) {
     return (WindowFor(threads) + 1) * (kJobOutputLimit + kMaxPieceBytes);
 }
 
+// Without a usable archive every entry is refused before its source is opened; nothing is worth a
+// thread then.
 ParallelEntries::ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure, unsigned threads)
     : handle_(handle), afterFailure_(afterFailure) {
-    // Without a usable archive every entry is refused before its source is opened; nothing is
-    // worth a thread then.
-    if (CheckArchiveHandle(handle) == ArchiveOk) {
-        writer_ = handle->writer.get();
-        if (threads > 1) {
-            workers_ = std::make_unique<EntryWorkers>(writer_->files(), threads);
-            if (workers_->threads() < 2) {
-                workers_.reset();
-            }
+    if (CheckArchiveHandle(handle) == ArchiveOk && threads > 1) {
+        ownWorkers_ = std::make_unique<EntryWorkers>(threads);
+    }
+    UseWorkers(ownWorkers_.get());
+}
+
+ParallelEntries::ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure,
+                                 EntryWorkers& workers)
+    : handle_(handle), afterFailure_(afterFailure) {
+    UseWorkers(&workers);
+}
+
+void ParallelEntries::UseWorkers(EntryWorkers* workers) {
+    if (CheckArchiveHandle(handle_) == ArchiveOk) {
+        writer_ = handle_->writer.get();
+        if (workers != nullptr && workers->threads() >= 2) {
+            workers_ = workers;
         }
+    }
+    if (!workers_) {
+        ownWorkers_.reset();
     }
     window_ = WindowFor(workers_ ? workers_->threads() : 1);
 }
@@ -97,20 +110,20 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
         // Refused by the writer before it asks for the source: nothing to prepare.
         job->PublishOpened(ArchiveFileError);
     } else {
-        workers_->Submit(job);
+        workers_->Submit(job, writer_->files());
     }
-    return Queue({std::move(job), ArchiveOk, std::move(done)});
+    return Queue({std::move(job), {}, std::move(done)});
 }
 
-bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
+bool ParallelEntries::Refuse(const EntryOutcome& outcome, Done done) {
     if (!Going()) {
         return false;
     }
     if (!writer_ || !workers_) {
         if (writer_) {
-            writer_->Refuse(result, Teller(std::move(done)));
+            writer_->Refuse(outcome, Teller(std::move(done)));
         } else {
-            Teller(std::move(done))({result, 0});
+            Teller(std::move(done))(outcome);
         }
         Noted(false);
         return Going();
@@ -118,7 +131,7 @@ bool ParallelEntries::Refuse(ArchiveResult result, Done done) {
     // Every entry before it may still be written; none after it, when the first failure ends the
     // run.
     Noted(false);
-    Queue({nullptr, result, std::move(done)});
+    Queue({nullptr, outcome, std::move(done)});
     return Going();
 }
 
@@ -174,7 +187,11 @@ void ParallelEntries::GiveUpTheRest() {
         }
     }
     pending_.clear();
-    workers_.reset();
+    if (workers_) {
+        workers_->Drain();
+        workers_ = nullptr;
+    }
+    ownWorkers_.reset();
 }
 
 } // namespace zip

@@ -39,6 +39,10 @@ public:
     // it comes.
     ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure,
                     unsigned threads = CompressionThreads());
+    // The same on a pool the caller keeps, so that collections one after the other need not
+    // start threads each (a pool of fewer than two threads leaves the work on the calling
+    // thread). The pool serves this collection alone until it ends.
+    ParallelEntries(ArchiveHandle* handle, AfterFailure afterFailure, EntryWorkers& workers);
     // Without Finish, entries not yet written are given up and never written.
     ~ParallelEntries();
     ParallelEntries(const ParallelEntries&) = delete;
@@ -48,10 +52,10 @@ public:
     // False once the run stopped, or, when the first failure ends it, once an entry is known to
     // fail: this entry is then not added.
     bool Add(std::u16string_view entryName, std::u16string_view sourcePath, Done done = {});
-    // An entry that fails with `result` without reaching the archive (a file no path can name),
+    // An entry that fails with `outcome` without reaching the archive (a file no path can name),
     // told in its place among the others. False as for Add, and when the first failure ends the
     // run: no entry after this one can be written.
-    bool Refuse(ArchiveResult result, Done done = {});
+    bool Refuse(const EntryOutcome& outcome, Done done = {});
     // Writes every entry still on its way; every entry has been told when this returns. The
     // result of the first entry that failed, or ArchiveOk. The archive itself stays open for
     // CloseArchive.
@@ -64,13 +68,14 @@ public:
 private:
     struct Pending {
         std::shared_ptr<EntryJob> job; // null for a refused entry
-        ArchiveResult refusal;
+        EntryOutcome refusal;
         Done done;
     };
 
     // The writer's callback for an entry: tells `done`, keeps the first failure, and ends the
     // run when the rule says so.
     EntryDone Teller(Done done);
+    void UseWorkers(EntryWorkers* workers);
     bool Queue(Pending pending);
     void WriteOldest();
     // What a call to the writer said of its entry: false when the entry is known to fail.
@@ -89,7 +94,8 @@ private:
     // A failure that ends the run is on its way: nothing more is added or written.
     bool failureAhead_ = false;
     HeldBytes held_;
-    std::unique_ptr<EntryWorkers> workers_;
+    std::unique_ptr<EntryWorkers> ownWorkers_;
+    EntryWorkers* workers_ = nullptr; // null: every entry on the calling thread
 };
 
 } // namespace zip
