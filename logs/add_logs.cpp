@@ -1,10 +1,10 @@
 #include "logs/add_logs.h"
 
-#include "platform/bounded_text.h"
-#include "platform/found_name.h"
-#include "platform/message_path.h"
-#include "platform/path_buffer.h"
+#include "platform/paths/found_name.h"
+#include "platform/paths/message_path.h"
+#include "platform/paths/path_buffer.h"
 #include "platform/system_error.h"
+#include "platform/text/bounded_text.h"
 #include "zip/format/entry_name.h"
 
 namespace logs {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/folder_search.h"
+#include "platform/files/folder_search.h"
 #include "zip/parallel/parallel_entries.h"
 
 namespace logs {

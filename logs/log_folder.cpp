@@ -1,10 +1,10 @@
 #include "logs/log_folder.h"
 
-#include "platform/copy_whole.h"
-#include "platform/path_append.h"
-#include "platform/path_buffer.h"
+#include "platform/paths/copy_whole.h"
+#include "platform/paths/path_append.h"
+#include "platform/paths/path_buffer.h"
 #include "platform/system_error.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace logs {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/folder_search.h"
+#include "platform/files/folder_search.h"
 
 namespace logs {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gui/paint_dc.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "ui/collect_command.h"
 #include "ui/collector_log.h"
 #include "ui/collector_paint.h"

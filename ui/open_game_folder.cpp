@@ -2,10 +2,10 @@
 
 #include "errors/exception.h"
 #include "logs/install_folder.h"
-#include "platform/copy_whole.h"
-#include "platform/path_buffer.h"
-#include "platform/path_is_folder.h"
-#include "platform/shell_open.h"
+#include "platform/files/path_is_folder.h"
+#include "platform/paths/copy_whole.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/shell/shell_open.h"
 #include "ui/collector_log.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
 

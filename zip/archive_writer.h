@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/archive_output.h"
 #include "zip/archive_result.h"
 #include "zip/entry_data.h"

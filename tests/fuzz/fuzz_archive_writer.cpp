@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "archive_reading.h"
-#include "platform/file.h"
-#include "platform/text.h"
+#include "platform/files/file.h"
+#include "platform/text/text.h"
 #include "zip/archive_writer.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "archive_reading.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/system_error.h"
 #include "zip/archive.h"
 #include "zip/archive_result.h"

@@ -10,8 +10,8 @@
 
 #include "logs/add_logs.h"
 #include "logs/log_folder.h"
-#include "platform/path_buffer.h"
-#include "platform/text.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/text/text.h"
 #include "tests/support/scratch_folder.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"

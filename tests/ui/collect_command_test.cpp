@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "errors/exception.h"
-#include "platform/file.h"
-#include "platform/registry.h"
+#include "platform/files/file.h"
+#include "platform/registry/registry.h"
 #include "tests/ui/collector_fixture.h"
 #include "tests/zip/archive_test_util.h"
 #include "ui/kestro_dlg.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "gui/window_types.h"
-#include "platform/shell_open.h"
-#include "platform/text.h"
+#include "platform/shell/shell_open.h"
+#include "platform/text/text.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/dialog_templates.h"
 #include "tests/zip/archive_test_util.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
 #include "zip/archive.h"

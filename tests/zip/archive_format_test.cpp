@@ -1,7 +1,7 @@
 // The bytes of written archives, decoded field by field.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
 #include "zip/archive.h"

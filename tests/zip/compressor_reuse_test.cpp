@@ -2,7 +2,7 @@
 // compressed before it.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "zip/archive_writer.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
 #include "zip/archive.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "tests/zip/zip_reading.h"
 
 namespace ziptest {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/zip/test_files.h"
 #include "zip/archive.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace ziptest {
 

@@ -9,7 +9,7 @@
 
 #include "fixed_time_files.h"
 #include "platform/system_error.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "zip/archive.h"
 
 namespace {

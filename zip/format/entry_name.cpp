@@ -1,7 +1,7 @@
 #include "zip/format/entry_name.h"
 
-#include "platform/ascii_case.h"
-#include "platform/text.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/text.h"
 #include "zip/format/archive_entry.h"
 
 namespace zip {
