@@ -24,7 +24,8 @@ void AddLogs(platform::FolderSearch& search, const std::u16string& folder,
                      named ? path : platform::JoinForMessage(folder, match.name)};
         auto report = [&done, log](const zip::EntryOutcome& outcome) { done(log, outcome); };
         const bool goOn =
-            named ? entries.Add(zip::EntryNameOfFoundName(match.name), path, report)
+            named ? entries.Add(zip::EntryName(zip::EntryNameOfFoundName(match.name)),
+                                zip::SourcePath(path), report)
                   : entries.Refuse({zip::ArchiveFileError, platform::kPathTooLong}, report);
         if (!goOn) {
             break;

@@ -117,10 +117,10 @@ EntryOutcome ArchiveWriter::Admit(const HeaderName& name) const {
     return {ArchiveOk, 0};
 }
 
-ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+ArchiveResult ArchiveWriter::Add(EntryName name, SourcePath source) {
     // An entry never told was never written: the writer had stopped adding.
     EntryOutcome told{ArchiveWriteError, 0};
-    Add(sourcePath, entryName, [&told](const EntryOutcome& outcome) {
+    Add(name, source, [&told](const EntryOutcome& outcome) {
         told = outcome;
         return true;
     });
@@ -129,15 +129,14 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     return told.result;
 }
 
-bool ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName,
-                        EntryDone done) {
+bool ArchiveWriter::Add(EntryName entryName, SourcePath sourcePath, EntryDone done) {
     if (!BeginEntry()) {
         return false;
     }
-    const HeaderName name = HeaderNameOf(entryName);
+    const HeaderName name = HeaderNameOf(entryName.text());
     EntryOutcome outcome = Admit(name);
     if (outcome.result == ArchiveOk) {
-        const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
+        const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath.text());
         FileSink sink(*this);
         outcome = WriteEntry(
             name, opened, source_,

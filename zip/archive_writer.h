@@ -72,14 +72,14 @@ public:
 
     // Creates the archive file, replacing one of that name. ArchiveOk or ArchiveFileError.
     ArchiveResult Open(std::u16string_view path);
-    // Adds the file at `sourcePath` as an entry called `entryName`, writes out what waits and
-    // returns the entry's result. ArchiveFileError when the source cannot be opened or a read of
-    // it fails (the entry is then rolled back).
-    ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
+    // Adds the file at `source` as an entry called `name`, writes out what waits and returns the
+    // entry's result. ArchiveFileError when the source cannot be opened or a read of it fails (the
+    // entry is then rolled back).
+    ArchiveResult Add(EntryName name, SourcePath source);
     // The same, without waiting for the entry's bytes to be written: `done` is told how it ended
     // once that is sure, in this call or a later one (at the latest at Flush). False when the
     // entry already failed (it is still told, in its turn) or was dropped.
-    bool Add(std::u16string_view sourcePath, std::u16string_view entryName, EntryDone done);
+    bool Add(EntryName name, SourcePath source, EntryDone done);
     // Adds an entry whose source another thread opens and reads: the same checks, outcome and
     // write calls as Add for that source under that name.
     bool AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done);

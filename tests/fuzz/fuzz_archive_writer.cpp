@@ -272,7 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(writer.Open(u"archive.zip") == zip::ArchiveOk);
     std::vector<fuzzsupport::ExpectedEntry> recorded;
     for (std::size_t i = 0; i < count; ++i) {
-        const zip::ArchiveResult result = writer.Add(paths[i], names[i]);
+        const zip::ArchiveResult result =
+            writer.Add(zip::EntryName(names[i]), zip::SourcePath(paths[i]));
         const std::string expected = ExpectedName(names[i]);
         if (expected.empty()) {
             Check(result == zip::ArchiveBadArgument);

@@ -737,7 +737,8 @@ Outcome Serial(const Plan& plan, const ArchiveFaults& faults, Policy policy) {
         } else if (handle == nullptr) {
             done({zip::ArchiveBadArgument, 0});
         } else {
-            mayBeWritten = handle->writer->Add(plan.paths[entry.source], entry.name, done);
+            mayBeWritten = handle->writer->Add(zip::EntryName(entry.name),
+                                               zip::SourcePath(plan.paths[entry.source]), done);
         }
         if (!mayBeWritten && policy == Policy::Stop) {
             break;
@@ -772,7 +773,8 @@ Outcome Parallel(const Plan& plan, const ArchiveFaults& faults, Policy policy, u
         for (const EntryPlan& entry : plan.entries) {
             const bool goOn = entry.refusal
                                   ? entries.Refuse(*entry.refusal, done)
-                                  : entries.Add(entry.name, plan.paths[entry.source], done);
+                                  : entries.Add(zip::EntryName(entry.name),
+                                                zip::SourcePath(plan.paths[entry.source]), done);
             if (!goOn) {
                 break;
             }

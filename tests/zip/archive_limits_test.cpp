@@ -90,15 +90,18 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     char name[16];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "e%05d.gz", i);
-        const zip::ArchiveResult added = writer.Add(u"tiny", platform::FromUtf8(name));
+        const zip::ArchiveResult added =
+            writer.Add(zip::EntryName(platform::FromUtf8(name)), zip::SourcePath(u"tiny"));
         if (added != zip::ArchiveOk) {
             FAIL() << "entry " << i << " gave " << zip::ArchiveResultName(added);
         }
     }
     const int opened = files.opened();
     const std::uint32_t written = writer.written();
-    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.gz"), zip::ArchiveWriteError);
-    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.erl"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.gz"), zip::SourcePath(u"tiny")),
+              zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.erl"), zip::SourcePath(u"tiny")),
+              zip::ArchiveWriteError);
     // Refused before the source was opened or a byte was written.
     EXPECT_EQ(files.opened(), opened);
     EXPECT_EQ(writer.written(), written);
@@ -137,11 +140,12 @@ void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceC
     const std::u16string archivePath = u"huge.zip";
     zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(u"a", u"a.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(u"a")), zip::ArchiveOk);
     const std::uint32_t before = writer.written();
-    EXPECT_EQ(writer.Add(u"huge", platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(u"huge")),
+              zip::ArchiveWriteError);
     EXPECT_EQ(writer.written(), before);
-    ASSERT_EQ(writer.Add(u"c", u"c.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"c.erl"), zip::SourcePath(u"c")), zip::ArchiveOk);
     EXPECT_EQ(writer.entries().back().localHeaderOffset, before);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
@@ -193,8 +197,12 @@ TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
         files.AddSource(u"one_more", oneMore);
         zip::ArchiveWriter writer(files, limits);
         ASSERT_EQ(writer.Open(u"edge.zip"), zip::ArchiveOk);
-        EXPECT_EQ(writer.Add(u"one_more", platform::FromUtf8(entryName)), zip::ArchiveWriteError);
-        ASSERT_EQ(writer.Add(u"largest", platform::FromUtf8(entryName)), zip::ArchiveOk);
+        EXPECT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"one_more")),
+            zip::ArchiveWriteError);
+        ASSERT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"largest")),
+            zip::ArchiveOk);
         EXPECT_EQ(writer.Close(), zip::ArchiveOk);
         const ziptest::ReadArchive archive =
             ziptest::ParseArchive(files.Written(u"edge.zip").All());
@@ -236,7 +244,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     const std::u16string archivePath = u"full.zip";
     zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(u"fill", u"fill.gz"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"fill.gz"), zip::SourcePath(u"fill")), zip::ArchiveOk);
     const std::uint32_t afterFill = writer.written();
     ASSERT_EQ(afterFill, LocalRecord(7) + fillSize);
 
@@ -247,17 +255,20 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     };
     for (const TooLargeCase& t : refused) {
         SCOPED_TRACE(t.name);
-        EXPECT_EQ(writer.Add(t.source, platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+        EXPECT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(t.source)),
+            zip::ArchiveWriteError);
         EXPECT_EQ(writer.written(), afterFill);
         EXPECT_EQ(writer.entries().size(), 1u);
     }
     // Headers that would never reach the file are not written either.
     EXPECT_LE(files.Written(archivePath).highest(), largestArchive);
 
-    ASSERT_EQ(writer.Add(u"last", u"last.gz"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"last.gz"), zip::SourcePath(u"last")), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive - 2 * CentralRecord(7) - 22);
     // Not even an empty entry with a one-letter name fits any more.
-    EXPECT_EQ(writer.Add(u"empty", u"z.gz"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"z.gz"), zip::SourcePath(u"empty")),
+              zip::ArchiveWriteError);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive);
 

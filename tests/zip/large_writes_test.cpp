@@ -39,7 +39,8 @@ Told AddAll(zip::ArchiveWriter& writer, const std::vector<Source>& sources,
             const std::vector<std::u16string>& paths, bool stopAtFailure) {
     Told told;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        writer.Add(paths[i], platform::FromUtf8(sources[i].entryName),
+        writer.Add(zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                   zip::SourcePath(paths[i]),
                    [&told, i, stopAtFailure](const zip::EntryOutcome& outcome) {
                        told.outcomes.push_back(outcome);
                        told.entries.push_back(i);

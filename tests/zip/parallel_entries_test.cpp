@@ -112,7 +112,8 @@ Outcome Serial(const Collection& collection, Policy policy) {
         } else if (collection.refused == i) {
             handle->writer->Refuse(kRefusal, done);
         } else {
-            mayBeWritten = handle->writer->Add(collection.paths[i], EntryName(collection, i), done);
+            mayBeWritten = handle->writer->Add(zip::EntryName(EntryName(collection, i)),
+                                               zip::SourcePath(collection.paths[i]), done);
         }
         if (!mayBeWritten && policy == Policy::Stop) {
             break;
@@ -131,7 +132,8 @@ ziptest::Bytes EntryByEntry(const Collection& collection) {
     const std::u16string path = ArchivePath(collection, "one-by-one.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     for (std::size_t i = 0; i < collection.sources.size(); ++i) {
-        EXPECT_EQ(zip::AddArchiveEntry(handle, EntryName(collection, i), collection.paths[i]),
+        EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(EntryName(collection, i)),
+                                       zip::SourcePath(collection.paths[i])),
                   zip::ArchiveOk);
     }
     EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
@@ -153,9 +155,10 @@ Outcome Parallel(const Collection& collection, Policy policy, unsigned threads,
             auto done = [&out](const zip::EntryOutcome& outcome) {
                 out.entries.push_back(outcome);
             };
-            const bool goOn = collection.refused == i ? entries->Refuse(kRefusal, done)
-                                                      : entries->Add(EntryName(collection, i),
-                                                                     collection.paths[i], done);
+            const bool goOn = collection.refused == i
+                                  ? entries->Refuse(kRefusal, done)
+                                  : entries->Add(zip::EntryName(EntryName(collection, i)),
+                                                 zip::SourcePath(collection.paths[i]), done);
             if (!goOn) {
                 break;
             }
@@ -281,7 +284,8 @@ TEST(ParallelEntries, IndependentReadersFindEveryEntry) {
     zip::ParallelEntries entries(handle, Policy::Stop, 3);
     ziptest::ExpectedEntries expected;
     for (std::size_t i = 0; i < collection.sources.size(); ++i) {
-        ASSERT_TRUE(entries.Add(EntryName(collection, i), collection.paths[i]));
+        ASSERT_TRUE(entries.Add(zip::EntryName(EntryName(collection, i)),
+                                zip::SourcePath(collection.paths[i])));
         expected.emplace_back(collection.sources[i].entryName, collection.sources[i].data);
     }
     ASSERT_EQ(entries.Finish(), zip::ArchiveOk);
@@ -476,7 +480,7 @@ TEST(ParallelEntries, ACollectionOnAKeptPoolEndsOnlyOnceItsWorkersLetGo) {
     std::thread releaser;
     {
         zip::ParallelEntries entries(handle, Policy::Stop, pool);
-        ASSERT_TRUE(entries.Add(u"held.erl", collection.paths[0]));
+        ASSERT_TRUE(entries.Add(zip::EntryName(u"held.erl"), zip::SourcePath(collection.paths[0])));
         files.WaitUntilHolding();
         releaser = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -526,7 +530,8 @@ TEST(ParallelEntries, AnExceptionOnTheWritersThreadLeavesNoThreadWaiting) {
             try {
                 zip::ParallelEntries entries(handle, Policy::GoOn, threads);
                 for (std::size_t i = 0; i < collection.sources.size(); ++i) {
-                    entries.Add(EntryName(collection, i), collection.paths[i],
+                    entries.Add(zip::EntryName(EntryName(collection, i)),
+                                zip::SourcePath(collection.paths[i]),
                                 [&, i](const zip::EntryOutcome& outcome) {
                                     if (outcome.result == zip::ArchiveOk) {
                                         written.emplace_back(collection.sources[i].entryName,

@@ -8,6 +8,18 @@
 
 namespace zip {
 
+// An entry's name as a caller gives it, before the writer makes the headers' name of it: a type of
+// its own, so that a name cannot be passed where a source's path belongs, nor a path where a name
+// does. It refers to the text, as a string view does, and holds none of its own.
+class EntryName {
+public:
+    constexpr explicit EntryName(std::u16string_view text) : text_(text) {}
+    constexpr std::u16string_view text() const { return text_; }
+
+private:
+    std::u16string_view text_;
+};
+
 // A collection names each entry after a file's bare name cut to this many UTF-16 units.
 inline constexpr std::size_t kEntryNameUnits = 254;
 // The writer keeps at most this many units of whatever entry name it is given...
