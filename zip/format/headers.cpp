@@ -35,6 +35,14 @@ void PutTimestampHead(std::vector<std::uint8_t>& out, std::uint32_t dataSize) {
 
 } // namespace
 
+std::uint32_t LocalRecordSize(const ArchiveEntry& entry) {
+    return kLocalHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kLocalExtraSize;
+}
+
+std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
+    return kCentralHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kCentralExtraSize;
+}
+
 void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     out.clear();
     PutSignature(out, 3, 4);
