@@ -1,15 +1,21 @@
 #include "platform/files/folder_search.h"
 
 #include "platform/files/folder_search_backend.h"
+#include "platform/paths/path_append.h"
 
 namespace platform {
 
-FolderSearch::FolderSearch(const std::u16string& pattern) : backend_(Backend::Open(pattern)) {}
+FolderSearch::FolderSearch(const PathBuffer& folder, const char16_t* names)
+    : folder_(folder), names_(names), pattern_(folder) {
+    if (AppendPath(pattern_, names)) {
+        backend_ = Backend::Open(*this);
+    }
+}
 
 FolderSearch::~FolderSearch() = default;
 
 bool FolderSearch::Valid() const {
-    return backend_->Valid();
+    return backend_ && backend_->Valid();
 }
 
 const FolderEntry& FolderSearch::Current() const {
@@ -17,7 +23,7 @@ const FolderEntry& FolderSearch::Current() const {
 }
 
 bool FolderSearch::Next() {
-    return backend_->Valid() && backend_->Advance();
+    return Valid() && backend_->Advance();
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 // What FolderSearch asks of a system's search: each system's folder_search.cpp defines one, and
 // files/folder_search.cpp forwards to it.
 #include <memory>
-#include <string>
 
 #include "platform/files/folder_search.h"
 
@@ -17,8 +16,8 @@ public:
     // Moves to the next match; called only while Valid().
     virtual bool Advance() = 0;
 
-    // Starts the search of `pattern` (FolderSearch's constructor says what it may be).
-    static std::unique_ptr<Backend> Open(const std::u16string& pattern);
+    // Starts the search `search` stands for: its folder and names, or its pattern.
+    static std::unique_ptr<Backend> Open(const FolderSearch& search);
 };
 
 } // namespace platform

@@ -2,12 +2,15 @@
 
 namespace platform {
 
-std::u16string JoinForMessage(const std::u16string& folder, const std::u16string& name) {
-    if (folder.empty()) {
-        return name;
+std::u16string JoinForMessage(std::u16string_view folder, std::u16string_view name) {
+    std::u16string joined(folder);
+    if (!folder.empty()) {
+        const char16_t separator = folder.find(u'\\') != std::u16string_view::npos ? u'\\' : u'/';
+        if (folder.back() != separator) {
+            joined += separator;
+        }
     }
-    const char16_t separator = folder.find(u'\\') != std::u16string::npos ? u'\\' : u'/';
-    return folder.back() == separator ? folder + name : folder + separator + name;
+    return joined += name;
 }
 
 } // namespace platform

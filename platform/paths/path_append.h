@@ -1,5 +1,5 @@
 #pragma once
-// Joins a second part onto a path held in a buffer of kMaxPath units, in place.
+// Joins a second part onto a path, in place.
 // The seam's names differ from the Windows ones, which the Windows headers turn into macros.
 #include "platform/paths/path_buffer.h"
 
@@ -10,6 +10,6 @@ namespace platform {
 // `more` turned into '/' so the catalogue's subfolders name real folders, leading separators of
 // `more` dropped. When the result would not fit, `path` is emptied and the result is false: a
 // caller that goes on with the empty path works in the current directory.
-bool AppendPath(char16_t* path, const char16_t* more);
+bool AppendPath(PathBuffer& path, const char16_t* more);
 
 } // namespace platform

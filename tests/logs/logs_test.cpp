@@ -103,7 +103,7 @@ TEST_F(LogsTest, EveryFileIsToldInTheSearchsOrderWithItsNumber) {
     std::vector<logs::FoundLog> told;
     {
         zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::GoOn, 2);
-        logs::AddLogs(folder.search(), folder.folder(), entries,
+        logs::AddLogs(folder.search(), entries,
                       [&told](const logs::FoundLog& log, const zip::EntryOutcome& outcome) {
                           EXPECT_EQ(outcome.result, zip::ArchiveOk);
                           told.push_back(log);

@@ -12,11 +12,9 @@ namespace {
 
 class SystemSearch final : public FolderSearch::Backend {
 public:
-    explicit SystemSearch(const std::u16string& pattern) {
-        const auto slash = pattern.find_last_of(u'/');
-        folder_ = slash == std::u16string::npos ? std::string(".")
-                                                : ToFileName(pattern.substr(0, slash + 1));
-        name_pattern_ = slash == std::u16string::npos ? pattern : pattern.substr(slash + 1);
+    explicit SystemSearch(const FolderSearch& search)
+        : folder_(search.folder().empty() ? std::string(".") : ToFileName(search.folder().view())),
+          names_(search.names()) {
         directory_ = ::opendir(folder_.c_str());
         valid_ = directory_ != nullptr && Advance();
     }
@@ -39,7 +37,7 @@ public:
         }
         while (const dirent* entry = ::readdir(directory_)) {
             std::u16string name = FromFileName(entry->d_name);
-            if (WildcardMatch(name_pattern_, name)) {
+            if (WildcardMatch(names_, name)) {
                 current_.name = std::move(name);
                 current_.attributes = AttributesOf(*entry);
                 return true;
@@ -70,7 +68,7 @@ private:
     }
 
     std::string folder_;
-    std::u16string name_pattern_;
+    const std::u16string& names_;
     DIR* directory_ = nullptr;
     FolderEntry current_;
     bool valid_ = false;
@@ -78,8 +76,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const std::u16string& pattern) {
-    return std::make_unique<SystemSearch>(pattern);
+std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const FolderSearch& search) {
+    return std::make_unique<SystemSearch>(search);
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@ namespace {
 
 class SystemSearch final : public FolderSearch::Backend {
 public:
-    explicit SystemSearch(const std::u16string& pattern) {
+    explicit SystemSearch(const PathBuffer& pattern) {
         handle_ = ::FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &data_);
         Take();
     }
@@ -48,8 +48,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const std::u16string& pattern) {
-    return std::make_unique<SystemSearch>(pattern);
+std::unique_ptr<FolderSearch::Backend> FolderSearch::Backend::Open(const FolderSearch& search) {
+    return std::make_unique<SystemSearch>(search.pattern());
 }
 
 } // namespace platform

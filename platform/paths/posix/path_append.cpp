@@ -1,7 +1,5 @@
 #include "platform/paths/path_append.h"
 
-#include "platform/text/bounded_text.h"
-
 #include <string>
 
 namespace platform {
@@ -19,20 +17,15 @@ std::u16string WithSlashes(const char16_t* text) {
 
 } // namespace
 
-bool AppendPath(char16_t* path, const char16_t* more) {
+// As Windows does, a join that does not fit leaves nothing.
+bool AppendPath(PathBuffer& path, const char16_t* more) {
     std::u16string tail = WithSlashes(more);
     tail.erase(0, tail.find_first_not_of(u'/'));
-    std::u16string joined(path);
-    if (!joined.empty() && !tail.empty() && joined.back() != u'/') {
-        joined += u'/';
-    }
-    joined += tail;
-    if (joined.size() >= kMaxPath) {
-        path[0] = u'\0'; // as Windows does: a join that does not fit leaves nothing
+    const std::u16string_view head = path.view();
+    if (!head.empty() && !tail.empty() && head.back() != u'/' && !path.AppendWhole(u"/")) {
         return false;
     }
-    CopyBounded(path, kMaxPath, joined);
-    return true;
+    return path.AppendWhole(tail);
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool AppendFoundName(char16_t* path, const char16_t* name) {
+bool AppendFoundName(PathBuffer& path, const char16_t* name) {
     return AppendPath(path, name);
 }
 

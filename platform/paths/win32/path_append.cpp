@@ -6,8 +6,9 @@
 
 namespace platform {
 
-bool AppendPath(char16_t* path, const char16_t* more) {
-    return ::PathAppendW(reinterpret_cast<wchar_t*>(path), reinterpret_cast<const wchar_t*>(more));
+bool AppendPath(PathBuffer& path, const char16_t* more) {
+    return ::PathAppendW(reinterpret_cast<wchar_t*>(path.data()),
+                         reinterpret_cast<const wchar_t*>(more));
 }
 
 } // namespace platform

@@ -25,13 +25,14 @@ protected:
     void MakeFile(const std::string& name) { std::ofstream(root_ / fs::u8path(name)) << "x"; }
     void MakeFolder(const std::string& name) { fs::create_directories(root_ / fs::u8path(name)); }
 
-    // The pattern as the collection code builds it: the folder, then the name pattern appended.
-    std::u16string Pattern(const char16_t* namePattern) const {
-        char16_t buffer[platform::kMaxPath] = {};
-        const std::u16string folder = platform::FromUtf8(root_.u8string());
-        folder.copy(buffer, folder.size());
-        platform::AppendPath(buffer, namePattern);
-        return buffer;
+    // The folder as the collection code builds it: the root, then `subfolder` appended.
+    platform::PathBuffer Folder(const char16_t* subfolder = nullptr) const {
+        platform::PathBuffer folder;
+        EXPECT_TRUE(folder.Assign(platform::FromUtf8(root_.u8string())));
+        if (subfolder != nullptr) {
+            EXPECT_TRUE(platform::AppendPath(folder, subfolder));
+        }
+        return folder;
     }
 
     // Every match, name to attributes.
@@ -55,7 +56,7 @@ TEST_F(FolderSearchTest, FindsMatchesWithoutRegardToCaseAndMarksFolders) {
     MakeFile("c.erl.txt");
     MakeFile("d.txt");
     MakeFolder("sub.erl");
-    platform::FolderSearch search(Pattern(u"*.erl"));
+    platform::FolderSearch search(Folder(), u"*.erl");
     ASSERT_TRUE(search.Valid());
     const auto found = All(search);
     ASSERT_EQ(found.size(), 3u);
@@ -69,7 +70,7 @@ TEST_F(FolderSearchTest, FindsMatchesWithoutRegardToCaseAndMarksFolders) {
 
 TEST_F(FolderSearchTest, GivesBareNamesOfNonAsciiFiles) {
     MakeFile(u8"로그 1.erl");
-    platform::FolderSearch search(Pattern(u"*.erl"));
+    platform::FolderSearch search(Folder(), u"*.erl");
     ASSERT_TRUE(search.Valid());
     EXPECT_EQ(search.Current().name, u"로그 1.erl");
     EXPECT_FALSE(search.Next());
@@ -79,27 +80,36 @@ TEST_F(FolderSearchTest, GivesBareNamesOfNonAsciiFiles) {
 TEST_F(FolderSearchTest, IsInvalidWhenNothingMatches) {
     MakeFile("a.txt");
     MakeFolder("erl");
-    platform::FolderSearch search(Pattern(u"*.erl"));
+    platform::FolderSearch search(Folder(), u"*.erl");
     EXPECT_FALSE(search.Valid());
     EXPECT_FALSE(search.Next());
 }
 
 TEST_F(FolderSearchTest, IsInvalidForAMissingFolder) {
-    platform::FolderSearch search(Pattern(u"missing\\*.erl"));
+    platform::FolderSearch search(Folder(u"missing"), u"*.erl");
     EXPECT_FALSE(search.Valid());
 }
 
-TEST_F(FolderSearchTest, SearchesACatalogueSubfolder) {
+// The folder and the wildcard name are joined once, into the pattern a message shows; a folder
+// that fits but leaves no room for the name is not searched at all, never cut.
+TEST_F(FolderSearchTest, SearchesACatalogueSubfolderUnderItsJoinedPattern) {
     MakeFolder("bin/GameGuard");
     std::ofstream(root_ / "bin" / "GameGuard" / "npgl.erl") << "x";
-    char16_t folder[platform::kMaxPath] = {};
-    const std::u16string base = platform::FromUtf8(root_.u8string());
-    base.copy(folder, base.size());
-    platform::AppendPath(folder, u"bin\\GameGuard");
-    platform::AppendPath(folder, u"*.erl");
-    platform::FolderSearch search(folder);
-    ASSERT_TRUE(search.Valid()) << platform::ToUtf8(folder);
+    const platform::PathBuffer folder = Folder(u"bin\\GameGuard");
+    platform::FolderSearch search(folder, u"*.erl");
+    ASSERT_TRUE(search.Valid()) << platform::ToUtf8(folder.view());
     EXPECT_EQ(search.Current().name, u"npgl.erl");
+    EXPECT_EQ(search.folder().view(), folder.view());
+    platform::PathBuffer pattern = folder;
+    ASSERT_TRUE(platform::AppendPath(pattern, u"*.erl"));
+    EXPECT_EQ(search.pattern().view(), pattern.view());
+
+    platform::PathBuffer full = folder;
+    ASSERT_TRUE(
+        full.AppendWhole(std::u16string(platform::kMaxPath - 3 - folder.view().size(), u'x')));
+    const platform::FolderSearch tooLong(full, u"*.erl");
+    EXPECT_TRUE(tooLong.pattern().empty());
+    EXPECT_FALSE(tooLong.Valid());
 }
 
 } // namespace

@@ -67,7 +67,9 @@ protected:
 };
 
 TEST_F(SpecialFilesTest, ASearchSeesALinkAsWhatItNames) {
-    platform::FolderSearch search(platform::FromUtf8(Path("*.erl")));
+    platform::PathBuffer folder;
+    ASSERT_TRUE(folder.Assign(platform::FromUtf8(root_.string())));
+    platform::FolderSearch search(folder, u"*.erl");
     std::map<std::string, std::uint32_t> found;
     for (bool more = search.Valid(); more; more = search.Next()) {
         found[platform::ToUtf8(search.Current().name)] = search.Current().attributes;

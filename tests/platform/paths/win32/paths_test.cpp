@@ -24,24 +24,23 @@ TEST(AppendPath, JoinsWithOneBackslash) {
         {u"C:\\Games", u"", u"C:\\Games"},
     };
     for (const JoinCase& c : cases) {
-        char16_t buffer[platform::kMaxPath] = {};
-        c.path.copy(buffer, c.path.size());
+        platform::PathBuffer buffer;
+        ASSERT_TRUE(buffer.Assign(c.path));
         EXPECT_TRUE(platform::AppendPath(buffer, c.more.c_str()));
-        EXPECT_EQ(std::u16string(buffer), c.joined);
+        EXPECT_EQ(buffer.view(), c.joined);
     }
 }
 
 TEST(AppendPath, AJoinThatDoesNotFitEmptiesThePath) {
     const std::u16string base = u"C:\\" + std::u16string(247, u'x'); // 250 units
-    char16_t buffer[platform::kMaxPath] = {};
-    base.copy(buffer, base.size());
+    platform::PathBuffer buffer;
+    ASSERT_TRUE(buffer.Assign(base));
     EXPECT_TRUE(platform::AppendPath(buffer, u"12345678")); // 259 units: fits
-    EXPECT_EQ(std::u16string(buffer).size(), 259u);
+    EXPECT_EQ(buffer.view().size(), 259u);
 
-    base.copy(buffer, base.size());
-    buffer[base.size()] = u'\0';
+    ASSERT_TRUE(buffer.Assign(base));
     EXPECT_FALSE(platform::AppendPath(buffer, u"123456789"));
-    EXPECT_EQ(std::u16string(buffer), u"");
+    EXPECT_EQ(buffer.view(), u"");
 }
 
 TEST(FindFileName, TakesThePartAfterTheLastSeparator) {
