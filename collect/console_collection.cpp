@@ -8,6 +8,7 @@
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
 #include "logs/add_logs.h"
+#include "logs/archive_name.h"
 #include "logs/install_folder.h"
 #include "logs/log_folder.h"
 #include "platform/files/file.h"
@@ -66,7 +67,7 @@ void ChooseArchivePath(const std::optional<std::u16string>& archivePath, const s
         }
         return;
     }
-    const std::u16string name = MakeConsoleArchiveName(code);
+    const std::u16string name = logs::ArchiveFileName(code);
     const std::u16string current = platform::CurrentDirectory();
     if (current.empty()) {
         throw RunFailure(u"cannot create " + collect::Quoted(name) +
@@ -190,8 +191,4 @@ std::int32_t RunConsoleCollection(const std::optional<std::u16string>& archivePa
                                    platform::ConsoleStream::Error);
         return failure.code();
     }
-}
-
-std::u16string MakeConsoleArchiveName(const std::u16string& gameCode) {
-    return gameCode + u"_erl.zip";
 }

@@ -24,8 +24,8 @@ private:
 inline constexpr std::size_t kEntryNameUnits = 254;
 // The writer keeps at most this many units of whatever entry name it is given...
 inline constexpr std::size_t kMaxNameUnits = 259;
-// ...in at most this many bytes of UTF-8. The collection's cut is the shorter, so the writer never
-// cuts a name a collection gave it.
+// ...in at most this many bytes of UTF-8. A collection's name of ASCII always fits; one beyond
+// ASCII may take up to three bytes a unit, and past this many bytes the writer cuts it too.
 inline constexpr std::uint32_t kMaxNameBytes = 259;
 
 // The entry name of a file a folder search found under `foundName`: the name cut to

@@ -27,6 +27,19 @@ void PutName(std::vector<std::uint8_t>& out, const std::string& name) {
     out.insert(out.end(), name.begin(), name.end());
 }
 
+// The run of fields both headers carry in the same order, from the version needed to the name's
+// length.
+void PutSharedFields(std::vector<std::uint8_t>& out, const ArchiveEntry& e) {
+    Put16(out, e.versionNeeded);
+    Put16(out, e.flags);
+    Put16(out, e.method);
+    Put32(out, e.dosDateTime);
+    Put32(out, e.crc);
+    Put32(out, e.compressedSize);
+    Put32(out, e.uncompressedSize);
+    Put16(out, static_cast<std::uint32_t>(e.name.size()));
+}
+
 void PutTimestampHead(std::vector<std::uint8_t>& out, std::uint32_t dataSize) {
     Put16(out, kTimestampTag);
     Put16(out, dataSize);
@@ -46,14 +59,7 @@ std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
 void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     out.clear();
     PutSignature(out, 3, 4);
-    Put16(out, e.versionNeeded);
-    Put16(out, e.flags);
-    Put16(out, e.method);
-    Put32(out, e.dosDateTime);
-    Put32(out, e.crc);
-    Put32(out, e.compressedSize);
-    Put32(out, e.uncompressedSize);
-    Put16(out, static_cast<std::uint32_t>(e.name.size()));
+    PutSharedFields(out, e);
     Put16(out, kLocalExtraSize);
     PutName(out, e.name);
     PutTimestampHead(out, kLocalExtraSize - 4);
@@ -66,14 +72,7 @@ void BuildCentralHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     out.clear();
     PutSignature(out, 1, 2);
     Put16(out, e.versionMadeBy);
-    Put16(out, e.versionNeeded);
-    Put16(out, e.flags);
-    Put16(out, e.method);
-    Put32(out, e.dosDateTime);
-    Put32(out, e.crc);
-    Put32(out, e.compressedSize);
-    Put32(out, e.uncompressedSize);
-    Put16(out, static_cast<std::uint32_t>(e.name.size()));
+    PutSharedFields(out, e);
     Put16(out, kCentralExtraSize);
     Put16(out, 0); // comment length
     Put16(out, 0); // disk number start
