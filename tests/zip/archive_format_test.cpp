@@ -6,7 +6,7 @@
 
 #include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/zip/test_files.h"
+#include "tests/support/faulty_files.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
 

@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "platform/text/text.h"
-#include "tests/zip/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/zip/test_support.h"
 #include "zip/archive_writer.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/zip/test_support.h"
-#include "tests/zip/zip_reading.h"
+#include "tests/support/archive_reading.h"
 
 namespace ziptest {
 

@@ -1,4 +1,4 @@
-#include "tests/zip/memory_files.h"
+#include "tests/support/memory_files.h"
 
 #include <algorithm>
 #include <cstring>

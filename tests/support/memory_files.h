@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files/file.h"
-#include "tests/zip/zip_reading.h"
+#include "tests/support/archive_reading.h"
 
 namespace ziptest {
 

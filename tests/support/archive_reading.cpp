@@ -1,4 +1,4 @@
-#include "tests/zip/zip_reading.h"
+#include "tests/support/archive_reading.h"
 
 #include <zlib.h>
 

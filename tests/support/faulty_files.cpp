@@ -1,4 +1,4 @@
-#include "tests/zip/test_files.h"
+#include "tests/support/faulty_files.h"
 
 #include <new>
 

@@ -22,7 +22,7 @@
 #include "platform/system_error.h"
 #include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/zip/test_files.h"
+#include "tests/support/faulty_files.h"
 #include "zip/archive.h"
 #include "zip/parallel/compression_threads.h"
 
