@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace ziptest {
+namespace testsupport {
 
 std::uint16_t Le16(const Bytes& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
@@ -163,4 +163,4 @@ ReadArchive ParseArchive(const Bytes& f) {
     return a;
 }
 
-} // namespace ziptest
+} // namespace testsupport

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ziptest {
+namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,4 +59,4 @@ ReadArchive ParseArchive(const Bytes& file);
 // Raw Deflate decoding through zlib; false when the stream is invalid or has trailing bytes.
 bool Inflate(const Bytes& raw, Bytes* out);
 
-} // namespace ziptest
+} // namespace testsupport

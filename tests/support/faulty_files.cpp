@@ -4,11 +4,11 @@
 
 #include "platform/system_error.h"
 
-namespace ziptest {
+namespace testsupport {
 
 class FaultyWriteFile final : public platform::File {
 public:
-    FaultyWriteFile(std::unique_ptr<platform::File> real, TestFiles& owner)
+    FaultyWriteFile(std::unique_ptr<platform::File> real, FaultyFiles& owner)
         : real_(std::move(real)), owner_(owner) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
@@ -54,13 +54,13 @@ public:
 
 private:
     std::unique_ptr<platform::File> real_;
-    TestFiles& owner_;
+    FaultyFiles& owner_;
     std::uint64_t position_ = 0;
 };
 
 class FaultyReadFile final : public platform::File {
 public:
-    FaultyReadFile(std::unique_ptr<platform::File> real, TestFiles& owner)
+    FaultyReadFile(std::unique_ptr<platform::File> real, FaultyFiles& owner)
         : real_(std::move(real)), owner_(owner) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
@@ -111,12 +111,12 @@ public:
 
 private:
     std::unique_ptr<platform::File> real_;
-    TestFiles& owner_;
+    FaultyFiles& owner_;
     std::uint64_t position_ = 0;
     bool failed_ = false;
 };
 
-std::unique_ptr<platform::File> TestFiles::OpenForRead(std::u16string_view path) {
+std::unique_ptr<platform::File> FaultyFiles::OpenForRead(std::u16string_view path) {
     ++opened_;
     auto real = platform::SystemFiles().OpenForRead(path);
     if (!real) {
@@ -125,7 +125,7 @@ std::unique_ptr<platform::File> TestFiles::OpenForRead(std::u16string_view path)
     return std::make_unique<FaultyReadFile>(std::move(real), *this);
 }
 
-std::unique_ptr<platform::File> TestFiles::CreateForWrite(std::u16string_view path) {
+std::unique_ptr<platform::File> FaultyFiles::CreateForWrite(std::u16string_view path) {
     ++created_;
     auto real = platform::SystemFiles().CreateForWrite(path);
     if (!real) {
@@ -134,4 +134,4 @@ std::unique_ptr<platform::File> TestFiles::CreateForWrite(std::u16string_view pa
     return std::make_unique<FaultyWriteFile>(std::move(real), *this);
 }
 
-} // namespace ziptest
+} // namespace testsupport

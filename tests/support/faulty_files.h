@@ -10,7 +10,7 @@
 
 #include "platform/files/file.h"
 
-namespace ziptest {
+namespace testsupport {
 
 struct Faults {
     // Files created for writing cannot grow beyond this many bytes, as on a full disk: a write
@@ -37,9 +37,9 @@ struct Faults {
     bool infoFails = false;
 };
 
-class TestFiles final : public platform::FileSystem {
+class FaultyFiles final : public platform::FileSystem {
 public:
-    explicit TestFiles(Faults faults = {}) : faults_(faults) {}
+    explicit FaultyFiles(Faults faults = {}) : faults_(faults) {}
 
     std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override;
     std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override;
@@ -76,4 +76,4 @@ private:
     int seeks_ = 0;
 };
 
-} // namespace ziptest
+} // namespace testsupport

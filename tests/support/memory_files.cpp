@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ziptest {
+namespace testsupport {
 namespace {
 
 // 2024-03-05 13:47:59 UTC, the same for every source, with the archive attribute.
@@ -185,4 +185,4 @@ const SparseBytes& MemoryFiles::Written(const std::u16string& path) const {
     return *archives_.at(path);
 }
 
-} // namespace ziptest
+} // namespace testsupport

@@ -13,7 +13,7 @@
 #include "platform/files/file.h"
 #include "tests/support/archive_reading.h"
 
-namespace ziptest {
+namespace testsupport {
 
 // The bytes written to one archive file, with its length and position in 64 bits so that a
 // writer passing 4 GiB shows here instead of wrapping.
@@ -59,4 +59,4 @@ private:
     friend class MemorySource;
 };
 
-} // namespace ziptest
+} // namespace testsupport

@@ -184,7 +184,7 @@ void CollectorFixture::ExpectArchive(
     const std::string& archive, const std::vector<std::pair<std::string, std::string>>& entries) {
     ziptest::ExpectedEntries expected;
     for (const auto& [name, content] : entries) {
-        expected.emplace_back(name, ziptest::Bytes(content.begin(), content.end()));
+        expected.emplace_back(name, testsupport::Bytes(content.begin(), content.end()));
     }
     {
         SCOPED_TRACE("archive " + archive);

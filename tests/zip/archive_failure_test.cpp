@@ -11,12 +11,12 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
 // Local headers follow one another without gaps, from offset 0 up to the central directory.
-void ExpectEntriesBackToBack(const ziptest::ReadArchive& a) {
+void ExpectEntriesBackToBack(const testsupport::ReadArchive& a) {
     std::uint32_t offset = 0;
     for (const auto& e : a.entries) {
         EXPECT_EQ(e.central.localHeaderOffset, offset) << e.central.name;
@@ -32,7 +32,7 @@ struct Outcome {
 };
 
 Outcome WriteArchive(const std::u16string& archivePath, const std::vector<Source>& sources,
-                     const std::vector<std::u16string>& paths, ziptest::TestFiles& files) {
+                     const std::vector<std::u16string>& paths, testsupport::FaultyFiles& files) {
     Outcome out;
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     EXPECT_NE(handle, nullptr);
@@ -85,7 +85,7 @@ TEST(ArchiveFailure, SourceThatCannotBeOpenedWritesNothing) {
 }
 
 TEST(ArchiveFailure, EmptyNameIsRefusedBeforeAnythingHappens) {
-    ziptest::TestFiles files;
+    testsupport::FaultyFiles files;
     zip::ArchiveWriter writer(files);
     ASSERT_EQ(writer.Open(ziptest::Join(ziptest::ScratchDir("noname"), "noname.zip")),
               zip::ArchiveOk);
@@ -123,7 +123,7 @@ TEST(ArchiveFailure, ShortWriteAtEveryWriteCallBoundary) {
     const auto paths = ziptest::WriteSources("shortwrite", sources);
     const std::u16string scratch = ziptest::ScratchDir("shortwrite");
 
-    ziptest::TestFiles clean;
+    testsupport::FaultyFiles clean;
     const Outcome reference =
         WriteArchive(ziptest::Join(scratch, "clean.zip"), sources, paths, clean);
     for (zip::ArchiveResult r : reference.adds) {
@@ -144,9 +144,9 @@ TEST(ArchiveFailure, ShortWriteAtEveryWriteCallBoundary) {
         while (reference.bytesAfter[owner] <= at) {
             ++owner;
         }
-        ziptest::Faults faults;
+        testsupport::Faults faults;
         faults.shortWriteOnceAt = at;
-        ziptest::TestFiles files(faults);
+        testsupport::FaultyFiles files(faults);
         const std::string name = "short_at_" + std::to_string(at);
         const std::u16string archivePath = ziptest::ReaderArchivePath(name);
         const Outcome outcome = WriteArchive(archivePath, sources, paths, files);
@@ -198,8 +198,8 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
         const auto paths = ziptest::WriteSources("diskfull", sources);
         const std::u16string archivePath = ziptest::ReaderArchivePath(c.name);
 
-        ziptest::Faults faults;
-        ziptest::TestFiles files(faults);
+        testsupport::Faults faults;
+        testsupport::FaultyFiles files(faults);
         zip::ArchiveWriter writer(files);
         ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
         ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])), zip::ArchiveOk);
@@ -246,9 +246,9 @@ TEST(ArchiveFailure, CloseThatFailsGivesItsOwnSystemReason) {
     const std::u16string missing = ziptest::Join(ziptest::ScratchDir("closefail"), "gone.erl");
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ziptest::Faults faults;
+        testsupport::Faults faults;
         faults.writeFailureReason = kDiskFull;
-        ziptest::TestFiles files(faults);
+        testsupport::FaultyFiles files(faults);
         const std::u16string archivePath =
             ziptest::Join(ziptest::ScratchDir("closefail"), std::string(c.name) + ".zip");
         zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
@@ -282,9 +282,9 @@ TEST(ArchiveFailure, ReadFailingHalfWayFailsTheEntry) {
                                          {"after.erl", "after.erl", small}};
     const auto paths = ziptest::WriteSources("readfail", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("read_fails_half_way");
-    ziptest::Faults faults;
+    testsupport::Faults faults;
     faults.readFailsAt = 100000;
-    ziptest::TestFiles files(faults);
+    testsupport::FaultyFiles files(faults);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(

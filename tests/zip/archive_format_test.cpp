@@ -36,7 +36,7 @@ static_assert(kHandleAddsWith<zip::EntryName, zip::SourcePath>);
 static_assert(!kHandleAddsWith<zip::SourcePath, zip::EntryName>);
 static_assert(!kHandleAddsWith<std::u16string_view, std::u16string_view>);
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
@@ -48,8 +48,8 @@ platform::FileTime FromUnix(std::int64_t seconds) {
     return static_cast<platform::FileTime>(116444736000000000LL + seconds * 10000000);
 }
 
-ziptest::Faults FixedSourceFacts(std::uint32_t attributes) {
-    ziptest::Faults f;
+testsupport::Faults FixedSourceFacts(std::uint32_t attributes) {
+    testsupport::Faults f;
     platform::FileInfo info;
     info.attributes = attributes;
     info.lastWriteTime = FromUnix(kModified);
@@ -83,7 +83,7 @@ Bytes CentralExtra() {
 
 struct Written {
     std::u16string path;
-    ziptest::ReadArchive archive;
+    testsupport::ReadArchive archive;
 };
 
 // Writes `sources` through the handle operations with fixed source facts, checks the archive
@@ -91,7 +91,7 @@ struct Written {
 Written WriteAndRead(const std::string& name, const std::vector<Source>& sources,
                      std::uint32_t attributes = 0x20) {
     const auto paths = ziptest::WriteSources(name, sources);
-    ziptest::TestFiles files(FixedSourceFacts(attributes));
+    testsupport::FaultyFiles files(FixedSourceFacts(attributes));
     const std::u16string archivePath = ziptest::ReaderArchivePath(name);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     EXPECT_NE(handle, nullptr);
@@ -292,7 +292,7 @@ TEST(ArchiveHandle, ArchivePathsThatCannotBeCreatedGiveNull) {
     const std::u16string dir = ziptest::ScratchDir("uncreatable");
     const std::u16string paths[] = {dir, ziptest::Join(dir, "missing/parent/a.zip"), u""};
     for (const std::u16string& path : paths) {
-        ziptest::TestFiles files;
+        testsupport::FaultyFiles files;
         zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
         EXPECT_EQ(handle, nullptr) << platform::ToUtf8(path);
         EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"a.erl"), zip::SourcePath(path)),

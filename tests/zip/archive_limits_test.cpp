@@ -18,9 +18,9 @@
 
 namespace {
 
-using ziptest::Bytes;
-using ziptest::Le16;
-using ziptest::Le32;
+using testsupport::Bytes;
+using testsupport::Le16;
+using testsupport::Le32;
 
 #if KESTRO_FOUR_GIB_TESTS
 constexpr bool kFourGiBTests = true;
@@ -80,7 +80,7 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     zip::ArchiveLimits limits;
     limits.maxEntries = GetParam().maxEntries;
     const int count = static_cast<int>(limits.maxEntries);
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     const Bytes data = {'x', 'y'};
     files.AddSource(u"tiny", data);
     const std::u16string archivePath = u"many.zip";
@@ -110,7 +110,7 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     EXPECT_EQ(writer.compressor(), nullptr);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
-    const ziptest::ReadArchive archive = ziptest::ParseArchive(files.Written(archivePath).All());
+    const testsupport::ReadArchive archive = testsupport::ParseArchive(files.Written(archivePath).All());
     EXPECT_EQ(archive.problem, "");
     EXPECT_EQ(archive.end.entriesHere, count);
     EXPECT_EQ(archive.end.entriesTotal, count);
@@ -133,7 +133,7 @@ struct HugeSourceCase {
 void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceCase& t) {
     const Bytes a = ziptest::LogText(90, 3000);
     const Bytes c = ziptest::LogText(91, 2000);
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     files.AddSource(u"a", a);
     files.AddSource(u"huge", {}, t.size);
     files.AddSource(u"c", c);
@@ -151,7 +151,7 @@ void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceC
 
     const Bytes bytes = files.Written(archivePath).All();
     EXPECT_EQ(bytes.size(), writer.written());
-    const ziptest::ReadArchive archive = ziptest::ParseArchive(bytes);
+    const testsupport::ReadArchive archive = testsupport::ParseArchive(bytes);
     EXPECT_EQ(archive.problem, "");
     ASSERT_EQ(archive.entries.size(), 2u);
     EXPECT_EQ(archive.entries[0].central.name, "a.erl");
@@ -192,7 +192,7 @@ TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
         const Bytes largest = ziptest::LogText(94, 5000);
         Bytes oneMore = largest;
         oneMore.push_back('!');
-        ziptest::MemoryFiles files;
+        testsupport::MemoryFiles files;
         files.AddSource(u"largest", largest);
         files.AddSource(u"one_more", oneMore);
         zip::ArchiveWriter writer(files, limits);
@@ -204,8 +204,8 @@ TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
             writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"largest")),
             zip::ArchiveOk);
         EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-        const ziptest::ReadArchive archive =
-            ziptest::ParseArchive(files.Written(u"edge.zip").All());
+        const testsupport::ReadArchive archive =
+            testsupport::ParseArchive(files.Written(u"edge.zip").All());
         EXPECT_EQ(archive.problem, "");
         ASSERT_EQ(archive.entries.size(), 1u);
         EXPECT_EQ(archive.entries[0].data, largest);
@@ -235,7 +235,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     // "fill.gz" and "last.gz" both have 7 bytes of name.
     const std::uint64_t fillSize = largestArchive - 2 * LocalRecord(7) - 2 * CentralRecord(7) - 22 -
                                    static_cast<std::uint64_t>(last.size());
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     files.AddSource(u"fill", {}, fillSize);
     files.AddSource(u"last", last);
     files.AddSource(u"one_more", oneMore);
@@ -272,7 +272,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive);
 
-    const ziptest::SparseBytes& file = files.Written(archivePath);
+    const testsupport::SparseBytes& file = files.Written(archivePath);
     ASSERT_EQ(file.length(), largestArchive);
     // The central directory and the end record, decoded from the file's last bytes.
     const std::uint32_t directorySize = 2 * CentralRecord(7);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
@@ -19,7 +19,7 @@ Bytes RawDataAlone(const std::u16string& source, const std::string& name) {
     EXPECT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(name)), zip::SourcePath(source)),
               zip::ArchiveOk);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-    const auto archive = ziptest::ParseArchive(ziptest::ReadFileBytes(path));
+    const auto archive = testsupport::ParseArchive(ziptest::ReadFileBytes(path));
     EXPECT_EQ(archive.entries.size(), 1u);
     return archive.entries.empty() ? Bytes{} : archive.entries[0].raw;
 }

@@ -55,7 +55,7 @@ TEST(LargeWrites, SmallLogsReachTheFileInLargeWritesWithoutMovingBack) {
     const std::vector<Source> sources = SmallLogs();
     const auto paths = ziptest::WriteSources("large-writes", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("large_writes");
-    ziptest::TestFiles files;
+    testsupport::FaultyFiles files;
     zip::ArchiveWriter writer(files);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
     const Told told = AddAll(writer, sources, paths, false);
@@ -95,7 +95,7 @@ TEST(LargeWrites, AShortWriteFailsTheEntryThatHeldTheFailingByte) {
     std::vector<std::uint32_t> starts;
     std::uint32_t directoryStart = 0;
     {
-        ziptest::TestFiles clean;
+        testsupport::FaultyFiles clean;
         zip::ArchiveWriter writer(clean);
         ASSERT_EQ(
             writer.Open(ziptest::Join(ziptest::ScratchDir("large-writes-failing"), "clean.zip")),
@@ -117,9 +117,9 @@ TEST(LargeWrites, AShortWriteFailsTheEntryThatHeldTheFailingByte) {
                 const std::string name =
                     "short_in_large_write_" + std::to_string(at) + (stop ? "_stop" : "_go_on");
                 SCOPED_TRACE(name);
-                ziptest::Faults faults;
+                testsupport::Faults faults;
                 faults.shortWriteOnceAt = at;
-                ziptest::TestFiles files(faults);
+                testsupport::FaultyFiles files(faults);
                 const std::u16string archivePath = ziptest::ReaderArchivePath(name);
                 zip::ArchiveWriter writer(files);
                 ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 
 TEST(ArchiveSharing, SourceHeldWithoutReadSharingGivesFileError) {
     const auto paths =

@@ -9,6 +9,9 @@
 
 namespace ziptest {
 
+using testsupport::Bytes;
+using testsupport::ReadArchive;
+
 // $KESTRO_TEST_TMP/<sub>, created; the test's scratch space.
 std::u16string ScratchDir(const std::string& sub);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 
 std::uint32_t Crc(const std::string& text) {
     return zip::UpdateCrc32(0, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

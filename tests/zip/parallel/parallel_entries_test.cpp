@@ -21,6 +21,7 @@
 
 #include "platform/system_error.h"
 #include "platform/text/text.h"
+#include "tests/support/holding_files.h"
 #include "tests/zip/archive_test_util.h"
 #include "tests/support/faulty_files.h"
 #include "zip/archive.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::Source;
 using Policy = zip::ParallelEntries::AfterFailure;
 
@@ -37,8 +38,8 @@ const zip::EntryOutcome kRefusal{zip::ArchiveFileError, platform::kPathTooLong};
 
 // The first run that reads a new source changes its access time, which the entry records: every
 // run gets the same times so that only what the runs do differs.
-ziptest::Faults StableTimes() {
-    ziptest::Faults faults;
+testsupport::Faults StableTimes() {
+    testsupport::Faults faults;
     faults.sourceInfo = platform::FileInfo{platform::kFileAttributeArchive, 131000000000000000u,
                                            132000000000000000u, 133000000000000000u};
     return faults;
@@ -53,7 +54,7 @@ struct Collection {
     std::string folder;
     std::vector<Source> sources;
     std::vector<std::u16string> paths;
-    ziptest::Faults faults = StableTimes();
+    testsupport::Faults faults = StableTimes();
     bool archiveUncreatable = false;
     // The entry the collection itself refuses (a file no path names) before the writer sees it.
     std::optional<std::size_t> refused;
@@ -65,7 +66,7 @@ struct Outcome {
     zip::ArchiveResult added = zip::ArchiveOk;
     zip::ArchiveResult closed = zip::ArchiveOk;
     Bytes archive;
-    std::vector<ziptest::TestFiles::WriteCall> writes;
+    std::vector<testsupport::FaultyFiles::WriteCall> writes;
     std::size_t peakHeldBytes = 0;
 };
 
@@ -77,7 +78,7 @@ std::u16string ArchivePath(const Collection& collection, const std::string& name
 }
 
 void Finish(Outcome& out, zip::ArchiveHandle* handle, const std::u16string& path,
-            const ziptest::TestFiles& files) {
+            const testsupport::FaultyFiles& files) {
     out.closed = zip::CloseArchive(handle);
     out.writes = files.writeLog();
     if (handle != nullptr) {
@@ -92,7 +93,7 @@ std::u16string EntryName(const Collection& collection, std::size_t i) {
 // The writer reading every entry itself, one after the other, on the calling thread; a stopping
 // run adds nothing once an entry is known to fail, and hears of nothing after the first failure.
 Outcome Serial(const Collection& collection, Policy policy) {
-    ziptest::TestFiles files(collection.faults);
+    testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "serial.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
@@ -127,8 +128,8 @@ Outcome Serial(const Collection& collection, Policy policy) {
 }
 
 // The archive AddArchiveEntry writes when it is called for each entry in turn.
-ziptest::Bytes EntryByEntry(const Collection& collection) {
-    ziptest::TestFiles files(collection.faults);
+testsupport::Bytes EntryByEntry(const Collection& collection) {
+    testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "one-by-one.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     for (std::size_t i = 0; i < collection.sources.size(); ++i) {
@@ -143,7 +144,7 @@ ziptest::Bytes EntryByEntry(const Collection& collection) {
 // On `threads` of its own, or on the threads of `pool` when one is given.
 Outcome Parallel(const Collection& collection, Policy policy, unsigned threads,
                  zip::EntryWorkers* pool = nullptr) {
-    ziptest::TestFiles files(collection.faults);
+    testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "parallel.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     Outcome out;
@@ -278,7 +279,7 @@ TEST(ParallelEntries, ArchiveIsByteForByteTheSerialOne) {
 
 TEST(ParallelEntries, IndependentReadersFindEveryEntry) {
     const Collection collection("parallel-readers", MixedCollection(77));
-    ziptest::TestFiles files;
+    testsupport::FaultyFiles files;
     const std::u16string path = ziptest::ReaderArchivePath("parallel-mixed");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
     zip::ParallelEntries entries(handle, Policy::Stop, 3);
@@ -431,48 +432,12 @@ TEST(ParallelEntries, APoolKeptForCollectionAfterCollectionWritesEachAsItsOwn) {
     }
 }
 
-// Files whose one source's opening waits until the test lets it go.
-class HoldingFiles final : public platform::FileSystem {
-public:
-    explicit HoldingFiles(std::u16string held) : held_(std::move(held)) {}
-
-    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
-        if (path == held_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            holding_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-        }
-        return platform::SystemFiles().OpenForRead(path);
-    }
-    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override {
-        return platform::SystemFiles().CreateForWrite(path);
-    }
-
-    void WaitUntilHolding() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return holding_; });
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    const std::u16string held_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    bool released_ = false;
-};
-
 // A collection on a kept pool that ends while a worker is still busy with one of its entries ends
 // only once that worker has let go: the files, the jobs and the counts of the collection go with
 // it, and the worker would otherwise go on using them.
 TEST(ParallelEntries, ACollectionOnAKeptPoolEndsOnlyOnceItsWorkersLetGo) {
     const Collection collection("parallel-pool-held", {Log("held.erl", 61, 5000)});
-    HoldingFiles files(collection.paths[0]);
+    testsupport::HoldingFiles files(collection.paths[0]);
     zip::ArchiveHandle* handle = zip::CreateArchive(ArchivePath(collection, "held.zip"), files);
     ASSERT_NE(handle, nullptr);
     zip::EntryWorkers pool(2);
@@ -521,7 +486,7 @@ TEST(ParallelEntries, AnExceptionOnTheWritersThreadLeavesNoThreadWaiting) {
                 c.name + ", " + std::to_string(threads) + " threads, seed " + std::to_string(seed);
             Collection collection = base;
             collection.faults.writeThrowsOnceAt = c.writeThrowsAt;
-            ziptest::TestFiles files(collection.faults);
+            testsupport::FaultyFiles files(collection.faults);
             const std::u16string path = ArchivePath(collection, "exception.zip");
             zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
             ASSERT_NE(handle, nullptr) << what;
