@@ -4,8 +4,8 @@
 #include <set>
 
 #include "platform/text/text.h"
-#include "tests/zip/archive_test_util.h"
 #include "tests/support/faulty_files.h"
+#include "tests/zip/archive_test_util.h"
 #include "zip/archive.h"
 #include "zip/archive_writer.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/text/text.h"
-#include "tests/zip/archive_test_util.h"
 #include "tests/support/faulty_files.h"
+#include "tests/zip/archive_test_util.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
 

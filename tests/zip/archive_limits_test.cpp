@@ -110,7 +110,8 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     EXPECT_EQ(writer.compressor(), nullptr);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
-    const testsupport::ReadArchive archive = testsupport::ParseArchive(files.Written(archivePath).All());
+    const testsupport::ReadArchive archive =
+        testsupport::ParseArchive(files.Written(archivePath).All());
     EXPECT_EQ(archive.problem, "");
     EXPECT_EQ(archive.end.entriesHere, count);
     EXPECT_EQ(archive.end.entriesTotal, count);

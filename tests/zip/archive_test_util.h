@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/zip/test_support.h"
 #include "tests/support/archive_reading.h"
+#include "tests/zip/test_support.h"
 
 namespace ziptest {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "tests/support/memory_files.h"
 #include "tests/support/faulty_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/zip/test_support.h"
 #include "zip/format/external_attributes.h"
 

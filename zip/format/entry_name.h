@@ -29,9 +29,10 @@ inline constexpr std::size_t kMaxNameUnits = 259;
 inline constexpr std::uint32_t kMaxNameBytes = 259;
 
 // The entry name of a file a folder search found under `foundName`: the name cut to
-// kEntryNameUnits, each backslash turned into '_'. Only a Linux name can hold a backslash, where it
-// is part of the name; extractors on Windows would read it as a folder separator, and a name like
-// "..\..\x.erl" would climb out of the folder it is extracted into.
+// kEntryNameUnits (less a character the cut would halve), each backslash turned into '_'. Only a
+// Linux name can hold a backslash, where it is part of the name; extractors on Windows would read
+// it as a folder separator, and a name like "..\..\x.erl" would climb out of the folder it is
+// extracted into.
 std::u16string EntryNameOfFoundName(std::u16string_view foundName);
 
 // The entry name as the headers carry it.

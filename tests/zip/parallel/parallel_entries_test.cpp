@@ -21,9 +21,9 @@
 
 #include "platform/system_error.h"
 #include "platform/text/text.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/holding_files.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/support/faulty_files.h"
 #include "zip/archive.h"
 #include "zip/parallel/compression_threads.h"
 
