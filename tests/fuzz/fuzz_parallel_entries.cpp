@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "archive_reading.h"
 #include "platform/files/file.h"
 #include "platform/system_error.h"
+#include "tests/support/archive_check.h"
 #include "zip/archive.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
@@ -849,7 +849,7 @@ std::string ReadArchive(const Bytes& archive, const Plan& plan, const Outcome& o
     if (out.told.size() > plan.entries.size()) {
         return "more entries told than there are";
     }
-    std::vector<fuzzsupport::ExpectedEntry> written;
+    std::vector<testsupport::ExpectedEntry> written;
     for (std::size_t i = 0; i < out.told.size(); ++i) {
         if (out.told[i].result != zip::ArchiveOk) {
             continue;
@@ -858,7 +858,7 @@ std::string ReadArchive(const Bytes& archive, const Plan& plan, const Outcome& o
         const Span& data = plan.sources[entry.source].data;
         written.push_back({Narrow(entry.name), data.data(), data.size(), entry.stored ? 0 : 8});
     }
-    return fuzzsupport::ArchiveProblem(archive, written);
+    return testsupport::ArchiveProblem(archive, written);
 }
 
 void ExpectReadable(const Outcome& out, const std::string& run, const Plan& plan,

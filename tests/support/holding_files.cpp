@@ -3,8 +3,7 @@
 namespace testsupport {
 
 std::unique_ptr<platform::File> HoldingFiles::OpenForRead(std::u16string_view path) {
-    if (path.size() >= heldEnd_.size() &&
-        path.substr(path.size() - heldEnd_.size()) == heldEnd_) {
+    if (path.size() >= heldEnd_.size() && path.substr(path.size() - heldEnd_.size()) == heldEnd_) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++arrived_;
         changed_.notify_all();

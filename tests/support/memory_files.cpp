@@ -18,9 +18,12 @@ platform::FileInfo SourceInfo() {
     return info;
 }
 
+} // namespace
+
 class MemoryArchive final : public platform::File {
 public:
-    explicit MemoryArchive(std::shared_ptr<SparseBytes> bytes) : bytes_(std::move(bytes)) {}
+    MemoryArchive(std::shared_ptr<SparseBytes> bytes, MemoryFiles& owner)
+        : bytes_(std::move(bytes)), owner_(owner) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
         const Bytes part = bytes_->Range(position_, count);
@@ -31,9 +34,12 @@ public:
     }
 
     std::uint32_t Write(const void* bytes, std::uint32_t count) override {
-        bytes_->Write(position_, static_cast<const std::uint8_t*>(bytes), count);
-        position_ += count;
-        return count;
+        const std::size_t call = owner_.writeCalls_++;
+        const std::uint32_t taken =
+            owner_.writeFault_ ? std::min(owner_.writeFault_(call, count), count) : count;
+        bytes_->Write(position_, static_cast<const std::uint8_t*>(bytes), taken);
+        position_ += taken;
+        return taken;
     }
 
     bool Seek(std::uint32_t offset) override {
@@ -54,10 +60,9 @@ public:
 
 private:
     std::shared_ptr<SparseBytes> bytes_;
+    MemoryFiles& owner_;
     std::uint64_t position_ = 0;
 };
-
-} // namespace
 
 class MemorySource final : public platform::File {
 public:
@@ -65,7 +70,12 @@ public:
         : source_(std::move(source)) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
-        const std::uint64_t size = source_->data.size() + source_->zeros;
+        *got = 0;
+        if (position_ >= source_->readsFailAt) {
+            return false;
+        }
+        const std::uint64_t size =
+            std::min(source_->data.size() + source_->zeros, source_->readsFailAt);
         const std::uint64_t n = std::min<std::uint64_t>(count, size - std::min(position_, size));
         auto* out = static_cast<std::uint8_t*>(buffer);
         for (std::uint64_t i = 0; i < n;) {
@@ -163,7 +173,11 @@ Bytes SparseBytes::Range(std::uint64_t at, std::uint64_t count) const {
 }
 
 void MemoryFiles::AddSource(const std::u16string& path, Bytes data, std::uint64_t zeros) {
-    sources_[path] = std::make_shared<const Source>(Source{std::move(data), zeros});
+    sources_[path] = std::make_shared<Source>(Source{std::move(data), zeros});
+}
+
+void MemoryFiles::FailReadsAt(const std::u16string& path, std::uint64_t offset) {
+    sources_.at(path)->readsFailAt = offset;
 }
 
 std::unique_ptr<platform::File> MemoryFiles::OpenForRead(std::u16string_view path) {
@@ -178,7 +192,7 @@ std::unique_ptr<platform::File> MemoryFiles::OpenForRead(std::u16string_view pat
 std::unique_ptr<platform::File> MemoryFiles::CreateForWrite(std::u16string_view path) {
     auto bytes = std::make_shared<SparseBytes>();
     archives_[std::u16string(path)] = bytes;
-    return std::make_unique<MemoryArchive>(std::move(bytes));
+    return std::make_unique<MemoryArchive>(std::move(bytes), *this);
 }
 
 const SparseBytes& MemoryFiles::Written(const std::u16string& path) const {

@@ -3,7 +3,9 @@
 // to disk: a source is its bytes followed by any number of zeros, produced as they are read, and
 // an archive keeps only the pages that hold a non-zero byte, so 4 GiB of stored zeros cost no
 // memory while its headers and directory can still be read back.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,16 @@ class MemoryFiles final : public platform::FileSystem {
 public:
     // A source whose contents are `data` followed by `zeros` zero bytes.
     void AddSource(const std::u16string& path, Bytes data, std::uint64_t zeros = 0);
+    // A read of the source at `path` fails once it has reached this offset, and so does every
+    // later one; a read that would pass it stops there.
+    void FailReadsAt(const std::u16string& path, std::uint64_t offset);
+
+    // Given each write call on an archive (numbered across all archives, from 0) and the count
+    // offered, answers how many bytes the call takes: fewer is a short write, as on a full disk.
+    // Without one, every write takes all.
+    using WriteFault = std::function<std::uint32_t(std::size_t call, std::uint32_t count)>;
+    void SetWriteFault(WriteFault fault) { writeFault_ = std::move(fault); }
+    std::size_t writeCalls() const { return writeCalls_; }
 
     std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override;
     std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override;
@@ -51,12 +63,16 @@ private:
     struct Source {
         Bytes data;
         std::uint64_t zeros = 0;
+        std::uint64_t readsFailAt = UINT64_MAX;
     };
-    std::map<std::u16string, std::shared_ptr<const Source>> sources_;
+    std::map<std::u16string, std::shared_ptr<Source>> sources_;
     std::map<std::u16string, std::shared_ptr<SparseBytes>> archives_;
     int opened_ = 0;
+    WriteFault writeFault_;
+    std::size_t writeCalls_ = 0;
 
     friend class MemorySource;
+    friend class MemoryArchive;
 };
 
 } // namespace testsupport
