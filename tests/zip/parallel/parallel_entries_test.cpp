@@ -23,6 +23,7 @@
 #include "platform/text/text.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/holding_files.h"
+#include "tests/support/serial_judge.h"
 #include "tests/zip/archive_test_util.h"
 #include "zip/archive.h"
 #include "zip/parallel/compression_threads.h"
@@ -90,39 +91,26 @@ std::u16string EntryName(const Collection& collection, std::size_t i) {
     return platform::FromUtf8(collection.sources[i].entryName);
 }
 
-// The writer reading every entry itself, one after the other, on the calling thread; a stopping
-// run adds nothing once an entry is known to fail, and hears of nothing after the first failure.
+// The judge, over the collection's files.
 Outcome Serial(const Collection& collection, Policy policy) {
     testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "serial.zip");
     zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    std::vector<std::u16string> names;
+    std::vector<testsupport::SerialEntry> entries;
+    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        names.push_back(EntryName(collection, i));
+    }
+    for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+        entries.push_back({names[i], collection.paths[i], std::nullopt});
+        if (collection.refused == i) {
+            entries.back().refusal = kRefusal;
+        }
+    }
+    testsupport::SerialRun run = testsupport::AddSerially(handle, entries, policy);
     Outcome out;
-    bool stopped = false;
-    auto done = [&out, &stopped, policy](const zip::EntryOutcome& outcome) {
-        out.entries.push_back(outcome);
-        if (outcome.result != zip::ArchiveOk && out.added == zip::ArchiveOk) {
-            out.added = outcome.result;
-        }
-        stopped = outcome.result != zip::ArchiveOk && policy == Policy::Stop;
-        return !stopped;
-    };
-    for (std::size_t i = 0; i < collection.sources.size() && !stopped; ++i) {
-        bool mayBeWritten = false;
-        if (handle == nullptr) {
-            done({zip::ArchiveBadArgument, 0});
-        } else if (collection.refused == i) {
-            handle->writer->Refuse(kRefusal, done);
-        } else {
-            mayBeWritten = handle->writer->Add(zip::EntryName(EntryName(collection, i)),
-                                               zip::SourcePath(collection.paths[i]), done);
-        }
-        if (!mayBeWritten && policy == Policy::Stop) {
-            break;
-        }
-    }
-    if (handle != nullptr) {
-        handle->writer->Flush();
-    }
+    out.entries = std::move(run.told);
+    out.added = run.firstFailure;
     Finish(out, handle, path, files);
     return out;
 }
