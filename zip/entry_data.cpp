@@ -40,7 +40,39 @@ std::uint32_t FlushToSink(void* context, const std::uint8_t* bytes, std::uint32_
     return taken;
 }
 
+// Gives the borrowed threads back however the entry ends.
+class Borrowed {
+public:
+    Borrowed(HelperThreads* helpers, const EntrySource& source)
+        : helpers_(helpers), count_(helpers != nullptr && source.fileSize >= kSharedEntryBytes
+                                        ? helpers->Take(kMaxHelperThreads)
+                                        : 0) {}
+    ~Borrowed() {
+        if (count_ != 0) {
+            helpers_->Give(count_);
+        }
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    unsigned count() const { return count_; }
+
+private:
+    static constexpr unsigned kMaxHelperThreads = 7;
+    HelperThreads* const helpers_;
+    const unsigned count_;
+};
+
 } // namespace
+
+unsigned HelperThreads::Take(unsigned most) {
+    unsigned free = free_.load();
+    for (;;) {
+        const unsigned taken = free < most ? free : most;
+        if (taken == 0 || free_.compare_exchange_weak(free, free - taken)) {
+            return taken;
+        }
+    }
+}
 
 EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t method,
                                         EntryDataSink& sink) {
@@ -73,9 +105,10 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
         compressor_ = deflate::new_state();
     }
     CompressionContext context{source, sink};
-    const deflate::Result result =
-        deflate::compress(*compressor_, kCompressionLevel, {&ReadForCompressor, &context},
-                          {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize});
+    const Borrowed borrowed(helpers_, source);
+    const deflate::Result result = deflate::compress_parallel(
+        *compressor_, kCompressionLevel, {&ReadForCompressor, &context},
+        {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count());
     EntryDataEnd end;
     end.size = context.handedOn;
     // The stream's own count must match what was handed on, or the headers would lie.

@@ -66,6 +66,12 @@ constexpr int kMaxLevel = 8;
 // bytes and the level only, never on what earlier entries left in the state.
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink);
 
+// compress() with `helpers` more threads sharing the parse of a large input (a few hundred KiB
+// and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their number.
+// The threads are started and joined within the call.
+Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
+                         unsigned helpers);
+
 struct StateDeleter {
     void operator()(CompressorState* state) const;
 };

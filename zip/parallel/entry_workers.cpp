@@ -26,7 +26,8 @@ void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& prod
 
 } // namespace
 
-EntryWorkers::EntryWorkers(platform::FileSystem& files, unsigned threads) : files_(files) {
+EntryWorkers::EntryWorkers(platform::FileSystem& files, unsigned threads)
+    : files_(files), helpers_(threads > 1 ? threads - 1 : 0) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
         try {
@@ -57,7 +58,7 @@ void EntryWorkers::Submit(std::shared_ptr<EntryJob> job) {
 }
 
 void EntryWorkers::Work() {
-    EntryDataProducer producer;
+    EntryDataProducer producer(&helpers_);
     for (;;) {
         std::shared_ptr<EntryJob> job;
         {

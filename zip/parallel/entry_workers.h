@@ -32,6 +32,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<EntryJob>> queue_;
+    // The threads that a large entry may borrow: as many more as the pool has, so that one large
+    // entry alone uses every core the collection has.
+    HelperThreads helpers_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
