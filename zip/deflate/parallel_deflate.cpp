@@ -27,18 +27,11 @@
 namespace zip::deflate {
 namespace {
 
-// Input per stretch, read at once from the source.
-constexpr std::uint32_t kStretchBytes = 512 * 1024;
-// How far a stretch's parse goes on past its end to meet the next one's; parses of text meet
-// within a few dozen bytes.
-constexpr std::uint32_t kOverlapBytes = 1024;
 // Input a stretch is given past the position it stops at, so that its searches never see an end.
 constexpr std::uint32_t kStopMargin = 1024;
 // No two parses are joined this close to the input's end, where the lookahead is short and the
 // window may slide at other points.
 constexpr std::uint32_t kEndGuard = 1024;
-// Smaller inputs are compressed by the entry's own loop.
-constexpr std::uint64_t kParallelInputBytes = 2 * kStretchBytes;
 // Input kept behind the stream's position, for stored blocks: a block can be stored only while
 // its start is in the window.
 constexpr std::uint64_t kKeptInput = kWindowSize + kHalfWindow;
@@ -54,7 +47,8 @@ using ChunkRef = std::shared_ptr<const Chunk>;
 // Only the calling thread reads and drops; stretches hold their own references.
 class InputChunks {
 public:
-    explicit InputChunks(const Source& source) : source_(source) {}
+    InputChunks(const Source& source, std::uint32_t chunk_bytes)
+        : source_(source), chunk_bytes_(chunk_bytes) {}
 
     bool ended() const { return ended_; }
     std::uint64_t read_end() const { return read_end_; }
@@ -65,10 +59,10 @@ public:
     // the chunk, as the compressor asks for the rest of its window.
     void read_to(std::uint64_t pos) {
         while (!ended_ && read_end_ < pos) {
-            auto chunk = std::make_shared<Chunk>(kStretchBytes);
+            auto chunk = std::make_shared<Chunk>(chunk_bytes_);
             std::uint32_t have = 0;
-            while (have < kStretchBytes) {
-                const std::uint32_t want = kStretchBytes - have;
+            while (have < chunk_bytes_) {
+                const std::uint32_t want = chunk_bytes_ - have;
                 const std::uint32_t count =
                     source_.read(source_.context, chunk->data() + have, want);
                 if (end_of_input(count)) {
@@ -143,6 +137,7 @@ public:
 
 private:
     const Source& source_;
+    const std::uint32_t chunk_bytes_;
     std::deque<ChunkRef> chunks_;
     std::uint64_t first_pos_ = 0;
     std::uint64_t read_end_ = 0;
@@ -405,9 +400,10 @@ struct Replay {
 
 class ParallelRun {
 public:
-    ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers)
-        : state_(state), level_(level), input_(input), output_(&state, input_), ahead_(helpers + 2),
-          queue_(level, helpers) {}
+    ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
+                StretchOptions& options)
+        : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
+          ahead_(helpers + 2), queue_(level, helpers) {}
 
     std::uint32_t run() {
         fill();
@@ -426,6 +422,7 @@ public:
             note(next);
             const std::uint64_t join = find_join(current, next, from);
             if (join != 0) {
+                ++options_.stats.joins;
                 const std::uint64_t covered = join - pending_at(current, join);
                 write(current, index, covered);
                 index = symbol_at(next, covered);
@@ -434,6 +431,7 @@ public:
             } else {
                 // The parses never met: the entry's parse goes on from its last state in this
                 // stretch, to where the next stretch would have stopped.
+                ++options_.stats.carried_on;
                 const std::uint64_t last = last_joinable(current, from);
                 write(current, index, last - pending_at(current, last));
                 auto again = make_stretch(last, pending_at(current, last) != 0, next.record.stop);
@@ -457,15 +455,16 @@ private:
     void fill() {
         while (!last_made_ && stretches_.size() < ahead_) {
             const std::uint64_t start = next_start_;
-            input_.read_to(start + 2 * kStretchBytes + kOverlapBytes + kStopMargin + kEndGuard);
-            std::uint64_t stop = start + kStretchBytes + kOverlapBytes;
+            const std::uint64_t size = options_.stretch_bytes;
+            input_.read_to(start + 2 * size + options_.overlap_bytes + kStopMargin + kEndGuard);
+            std::uint64_t stop = start + size + options_.overlap_bytes;
             if (input_.ended() && stop + kStopMargin + kEndGuard >= input_.total()) {
                 stop = input_.total();
                 last_made_ = true;
             }
             stretches_.push_back(make_stretch(start, false, stop));
             queue_.push(stretches_.back().get());
-            next_start_ = start + kStretchBytes;
+            next_start_ = start + size;
         }
     }
 
@@ -478,7 +477,7 @@ private:
         stretch->record.stop = stop;
         // Joins are looked for within the overlap at either end, and a parse carried on from
         // its last state starts there too.
-        stretch->record.make_room(kOverlapBytes + 2 * kMaxMatch);
+        stretch->record.make_room(options_.overlap_bytes + 2 * kMaxMatch);
         ChunkReader& in = stretch->input;
         in.next = window_base_at(start);
         in.end = stop >= input_.total() ? input_.total() : stop + kStopMargin;
@@ -560,6 +559,7 @@ private:
 
     CompressorState& state_;
     const int level_;
+    StretchOptions& options_;
     InputChunks& input_;
     BlockWriter output_;
     const std::size_t ahead_;
@@ -574,7 +574,14 @@ private:
 
 Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
                          unsigned helpers) {
-    if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel) {
+    StretchOptions options;
+    return compress_in_stretches(state, level, source, sink, helpers, options);
+}
+
+Result compress_in_stretches(CompressorState& state, int level, const Source& source,
+                             const Sink& sink, unsigned helpers, StretchOptions& options) {
+    if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
+        options.stretch_bytes < kMinStretchBytes || options.overlap_bytes == 0) {
         return compress(state, level, source, sink);
     }
     state.error = Error::none;
@@ -583,15 +590,17 @@ Result compress_parallel(CompressorState& state, int level, const Source& source
     state.level = level;
     bits_init(&state, sink.buffer, sink.capacity, true);
     ct_init(&state);
-    InputChunks input(source);
-    input.read_to(kParallelInputBytes);
-    if (input.read_end() < kParallelInputBytes) {
+    // Smaller inputs are compressed by the entry's own loop.
+    const std::uint64_t parallel_bytes = 2 * std::uint64_t{options.stretch_bytes};
+    InputChunks input(source, options.stretch_bytes);
+    input.read_to(parallel_bytes);
+    if (input.read_end() < parallel_bytes) {
         Replay replay{input, source};
         return compress(state, level, {&Replay::read, &replay}, sink);
     }
     std::uint32_t size = 0;
     {
-        ParallelRun run(state, level, input, helpers);
+        ParallelRun run(state, level, input, helpers, options);
         size = run.run();
     }
     // The next entry finds the tables as after an exception: cleared before use.

@@ -134,4 +134,22 @@ inline std::uint64_t window_base_at(std::uint64_t pos) {
 void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool literal_pending,
                    ParseRecord& record);
 
+// How compress_parallel cuts the input: stretches of `stretch_bytes` (also the size of a read),
+// each parsed on for `overlap_bytes` into the next to meet its parse. Smaller ones than the
+// defaults serve the tests, which then see many joins, and parses that never meet, on small
+// inputs.
+constexpr std::uint32_t kMinStretchBytes = kWindowSize;
+struct StretchOptions {
+    std::uint32_t stretch_bytes = 512 * 1024;
+    // Parses of text meet within a few dozen bytes.
+    std::uint32_t overlap_bytes = 1024;
+    struct Stats {
+        std::uint32_t joins = 0;      // where the next stretch's parse was met
+        std::uint32_t carried_on = 0; // where the entry's parse was carried on instead
+    } stats;
+};
+
+Result compress_in_stretches(CompressorState& state, int level, const Source& source,
+                             const Sink& sink, unsigned helpers, StretchOptions& options);
+
 } // namespace zip::deflate
