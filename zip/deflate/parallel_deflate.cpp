@@ -403,7 +403,7 @@ public:
     ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
                 StretchOptions& options)
         : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
-          ahead_(helpers + 2), queue_(level, helpers) {}
+          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers) {}
 
     std::uint32_t run() {
         fill();
@@ -562,6 +562,9 @@ private:
     StretchOptions& options_;
     InputChunks& input_;
     BlockWriter output_;
+    // Stretches made ahead of the one being written: one per thread and two more, so that a
+    // helper finds the next one waiting while the calling thread writes; a few more while the
+    // threads are few, where memory is no concern.
     const std::size_t ahead_;
     std::deque<std::unique_ptr<Stretch>> stretches_;
     std::uint64_t next_start_ = 0;
