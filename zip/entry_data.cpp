@@ -12,6 +12,13 @@ struct CompressionContext {
     EntryDataSink& sink;
     std::uint32_t handedOn = 0;
     bool refused = false;
+    // A compressor that reads ahead of its stream (on several threads) may find a failed read
+    // before one thread would have read there: the failure is held back until the compressor
+    // says one thread would have made that read, so that whether the entry failed to read or to
+    // write comes out the same. `heldAt` is where the failed read began.
+    bool holding = false;
+    std::uint64_t heldAt = 0;
+    std::uint32_t heldError = 0;
 };
 
 // Once the data is no longer wanted, or the sink refused a piece, the input ends: the compressor
@@ -21,7 +28,27 @@ std::uint32_t ReadForCompressor(void* context, std::uint8_t* buffer, std::uint32
     if (c->refused || !c->sink.Wanted()) {
         return 0;
     }
-    return ReadEntrySource(c->source, buffer, count);
+    const std::uint64_t at = c->source.bytesRead;
+    const std::uint32_t got = ReadEntrySource(c->source, buffer, count);
+    if (c->source.readFailed) {
+        c->holding = true;
+        c->heldAt = at;
+        c->heldError = c->source.systemError;
+        c->source.readFailed = false;
+        c->source.systemError = 0;
+    }
+    return got;
+}
+
+// One thread would have read up to `position` by now: a failure found there is the source's.
+void ReachedForCompressor(void* context, std::uint64_t position) {
+    auto* c = static_cast<CompressionContext*>(context);
+    if (!c->holding || position <= c->heldAt || c->refused || !c->sink.Wanted()) {
+        return;
+    }
+    c->holding = false;
+    c->source.readFailed = true;
+    c->source.systemError = c->heldError;
 }
 
 // Each output call of the compressor is one piece.
@@ -107,7 +134,7 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
     CompressionContext context{source, sink};
     const Borrowed borrowed(helpers_, source);
     const deflate::Result result = deflate::compress_parallel(
-        *compressor_, kCompressionLevel, {&ReadForCompressor, &context},
+        *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
         {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count());
     EntryDataEnd end;
     end.size = context.handedOn;

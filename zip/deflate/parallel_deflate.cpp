@@ -55,14 +55,20 @@ public:
     // The input's size once it ended, else beyond any position.
     std::uint64_t total() const { return ended_ ? read_end_ : ~std::uint64_t{0}; }
 
-    // Reads whole chunks until `pos` is read or the input ends. Every read asks for the rest of
-    // the chunk, as the compressor asks for the rest of its window.
+    // Reads whole chunks until `pos` is read or the input ends. The reads ask for what the
+    // entry's own loop asks for at the same places: the first window, then up to the end of each
+    // half window it slides in, so that the source sees the same calls (and fails, where it
+    // fails, at the same one).
     void read_to(std::uint64_t pos) {
         while (!ended_ && read_end_ < pos) {
             auto chunk = std::make_shared<Chunk>(chunk_bytes_);
             std::uint32_t have = 0;
             while (have < chunk_bytes_) {
-                const std::uint32_t want = chunk_bytes_ - have;
+                const std::uint64_t at = read_end_ + have;
+                const std::uint64_t grid =
+                    at < kWindowSize ? kWindowSize : (at / kHalfWindow + 1) * kHalfWindow;
+                const auto want = static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(chunk_bytes_ - have, grid - at));
                 const std::uint32_t count =
                     source_.read(source_.context, chunk->data() + have, want);
                 if (end_of_input(count)) {
@@ -124,6 +130,13 @@ public:
                 length -= n;
             }
             at = end;
+        }
+    }
+
+    // The entry's own loop would have read up to `pos` by now.
+    void reached(std::uint64_t pos) const {
+        if (source_.reached != nullptr) {
+            source_.reached(source_.context, pos);
         }
     }
 
@@ -299,7 +312,9 @@ private:
 class BlockWriter {
 public:
     BlockWriter(CompressorState* state, const InputChunks& input)
-        : state_(state), input_(input), tally_(state), stored_(kWindowSize) {}
+        : state_(state), input_(input), tally_(state), stored_(kWindowSize) {
+        input_.reached(kWindowSize); // the first read fills the window
+    }
 
     std::uint64_t position() const { return pos_; }
 
@@ -341,6 +356,7 @@ private:
         const std::uint64_t window_end = std::min(window_base_ + kWindowSize, input_.total());
         if (window_end - pos < kMinLookahead && pos - window_base_ >= kSlidePoint) {
             window_base_ += kHalfWindow;
+            input_.reached(window_base_ + kWindowSize); // and is read to its end
         }
     }
 
@@ -392,6 +408,7 @@ struct Replay {
             return n;
         }
         if (r->input.ended()) {
+            r->input.reached(r->next + 1); // the read that found the end
             return 0;
         }
         return r->source.read(r->source.context, dest, max_count);
@@ -585,7 +602,11 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
                              const Sink& sink, unsigned helpers, StretchOptions& options) {
     if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
         options.stretch_bytes < kMinStretchBytes || options.overlap_bytes == 0) {
-        return compress(state, level, source, sink);
+        const Result result = compress(state, level, source, sink);
+        if (source.reached != nullptr) {
+            source.reached(source.context, ~std::uint64_t{0}); // it read to the end
+        }
+        return result;
     }
     state.error = Error::none;
     state.writer = sink.context;
@@ -606,6 +627,7 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
         ParallelRun run(state, level, input, helpers, options);
         size = run.run();
     }
+    input.reached(~std::uint64_t{0}); // the last read, which found the end
     // The next entry finds the tables as after an exception: cleared before use.
     new_window(state.win);
     return {size, state.error};
