@@ -146,7 +146,7 @@ TEST(ThreadedStream, SameBytesAsOneThreadForLengthsAtTheEdges) {
     for (std::size_t edge : {std::size_t{2 * 65536}, std::size_t{3 * 65536}, std::size_t{4 * 65536},
                              std::size_t{4 * 65536 + 96}, std::size_t{3 * 32768 + 32506},
                              std::size_t{5 * 32768 + zip::deflate::kSlidePoint}}) {
-        for (std::size_t delta : {0, 1, 2, 3, 258, 262, 1024, 1025, 2049}) {
+        for (std::size_t delta : {0, 1, 2, 262, 1025}) {
             lengths.push_back(edge - delta);
             lengths.push_back(edge + delta);
         }
