@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -43,7 +44,7 @@ bool end_of_input(std::uint32_t count) {
 using Chunk = std::vector<std::uint8_t>;
 using ChunkRef = std::shared_ptr<const Chunk>;
 
-// The input read so far, in chunks of kStretchBytes, from the position of the first chunk kept.
+// The input read so far, in chunks of a stretch each, from the position of the first chunk kept.
 // Only the calling thread reads and drops; stretches hold their own references.
 class InputChunks {
 public:
@@ -273,6 +274,11 @@ public:
 private:
     void help() {
         StatePtr state;
+        try {
+            state = new_state();
+        } catch (const std::bad_alloc&) {
+            return; // a helper without memory leaves its share to the others
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
@@ -282,15 +288,7 @@ private:
             Stretch* next = waiting_.front();
             waiting_.pop_front();
             lock.unlock();
-            try {
-                if (!state) {
-                    state = new_state();
-                }
-                parse(*state, level_, *next);
-            } catch (const std::bad_alloc&) {
-                // Parsed by nobody: the stream must not rest on it.
-                next->error = Error::no_room_to_read;
-            }
+            parse(*state, level_, *next);
             lock.lock();
             next->done = true;
             changed_.notify_all();
