@@ -37,16 +37,8 @@ with open(sys.argv[2], "wb") as f:
 EOF
 fi
 
-# Prints "cpu_seconds wall_seconds max_rss_kb" of one command.
-measure() {
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null || { cat "$work/time.txt" >&2; exit 1; }
-    end=$(date +%s%N)
-    awk -F': ' -v w="$(( (end - start) / 1000 ))" '
-        /User time/ {u=$2} /System time/ {s=$2} /Maximum resident/ {m=$2}
-        END {printf "%.3f %.4f %d\n", u+s, w / 1e6, m}' "$work/time.txt"
-}
+# shellcheck source=bench/measure.sh
+source "$here/measure.sh"
 
 threads=(1 2 4 8)
 labels=()
