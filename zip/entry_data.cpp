@@ -16,6 +16,7 @@ struct CompressionContext {
     // before one thread would have read there: the failure is held back until the compressor
     // says one thread would have made that read, so that whether the entry failed to read or to
     // write comes out the same. `heldAt` is where the failed read began.
+    bool readsAhead = false;
     bool holding = false;
     std::uint64_t heldAt = 0;
     std::uint32_t heldError = 0;
@@ -30,7 +31,7 @@ std::uint32_t ReadForCompressor(void* context, std::uint8_t* buffer, std::uint32
     }
     const std::uint64_t at = c->source.bytesRead;
     const std::uint32_t got = ReadEntrySource(c->source, buffer, count);
-    if (c->source.readFailed) {
+    if (c->readsAhead && c->source.readFailed) {
         c->holding = true;
         c->heldAt = at;
         c->heldError = c->source.systemError;
@@ -133,6 +134,7 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
     }
     CompressionContext context{source, sink};
     const Borrowed borrowed(helpers_, source);
+    context.readsAhead = borrowed.count() != 0;
     const deflate::Result result = deflate::compress_parallel(
         *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
         {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count());
