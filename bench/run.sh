@@ -106,6 +106,7 @@ win64=$(windows_tables x86_64 /usr/lib/wine/wine64)
 # CRC-32 from memory, ours against zlib's; then whole console runs against bsdtar and zipfile.
 crc=$("$build/crc_bench" --runs 15 --mib 64)
 console=$("$here/console_run.sh" "$runs" --peers | sed -n '/^Console run against bsdtar/,$p')
+threads=$("$here/threads_run.sh" "$runs")
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 {
@@ -163,5 +164,9 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "$win64"
     echo
     echo "$console"
+    echo
+    echo "## One large log by thread count"
+    echo
+    echo "$threads"
 } > "$here/README.md"
 cat "$here/README.md"

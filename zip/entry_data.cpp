@@ -12,6 +12,14 @@ struct CompressionContext {
     EntryDataSink& sink;
     std::uint32_t handedOn = 0;
     bool refused = false;
+    // A compressor that reads ahead of its stream (on several threads) may find a failed read
+    // before one thread would have read there: the failure is held back until the compressor
+    // says one thread would have made that read, so that whether the entry failed to read or to
+    // write comes out the same. `heldAt` is where the failed read began.
+    bool readsAhead = false;
+    bool holding = false;
+    std::uint64_t heldAt = 0;
+    std::uint32_t heldError = 0;
 };
 
 // Once the data is no longer wanted, or the sink refused a piece, the input ends: the compressor
@@ -21,7 +29,27 @@ std::uint32_t ReadForCompressor(void* context, std::uint8_t* buffer, std::uint32
     if (c->refused || !c->sink.Wanted()) {
         return 0;
     }
-    return ReadEntrySource(c->source, buffer, count);
+    const std::uint64_t at = c->source.bytesRead;
+    const std::uint32_t got = ReadEntrySource(c->source, buffer, count);
+    if (c->readsAhead && c->source.readFailed) {
+        c->holding = true;
+        c->heldAt = at;
+        c->heldError = c->source.systemError;
+        c->source.readFailed = false;
+        c->source.systemError = 0;
+    }
+    return got;
+}
+
+// One thread would have read up to `position` by now: a failure found there is the source's.
+void ReachedForCompressor(void* context, std::uint64_t position) {
+    auto* c = static_cast<CompressionContext*>(context);
+    if (!c->holding || position <= c->heldAt || c->refused || !c->sink.Wanted()) {
+        return;
+    }
+    c->holding = false;
+    c->source.readFailed = true;
+    c->source.systemError = c->heldError;
 }
 
 // Each output call of the compressor is one piece.
@@ -40,7 +68,39 @@ std::uint32_t FlushToSink(void* context, const std::uint8_t* bytes, std::uint32_
     return taken;
 }
 
+// Gives the borrowed threads back however the entry ends.
+class Borrowed {
+public:
+    Borrowed(HelperThreads* helpers, const EntrySource& source)
+        : helpers_(helpers), count_(helpers != nullptr && source.fileSize >= kSharedEntryBytes
+                                        ? helpers->Take(kMaxHelperThreads)
+                                        : 0) {}
+    ~Borrowed() {
+        if (count_ != 0) {
+            helpers_->Give(count_);
+        }
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    unsigned count() const { return count_; }
+
+private:
+    static constexpr unsigned kMaxHelperThreads = 7;
+    HelperThreads* const helpers_;
+    const unsigned count_;
+};
+
 } // namespace
+
+unsigned HelperThreads::Take(unsigned most) {
+    unsigned free = free_.load();
+    for (;;) {
+        const unsigned taken = free < most ? free : most;
+        if (taken == 0 || free_.compare_exchange_weak(free, free - taken)) {
+            return taken;
+        }
+    }
+}
 
 EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t method,
                                         EntryDataSink& sink) {
@@ -73,9 +133,11 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
         compressor_ = deflate::new_state();
     }
     CompressionContext context{source, sink};
-    const deflate::Result result =
-        deflate::compress(*compressor_, kCompressionLevel, {&ReadForCompressor, &context},
-                          {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize});
+    const Borrowed borrowed(helpers_, source);
+    context.readsAhead = borrowed.count() != 0;
+    const deflate::Result result = deflate::compress_parallel(
+        *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
+        {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count());
     EntryDataEnd end;
     end.size = context.handedOn;
     // The stream's own count must match what was handed on, or the headers would lie.

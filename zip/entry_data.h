@@ -5,6 +5,7 @@
 // whose pieces the writer writes later. Both make the same reads and hand on the same pieces, so
 // an entry's data cannot depend on which of them produced it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "zip/deflate/deflate.h"
@@ -14,6 +15,23 @@ namespace zip {
 
 constexpr std::uint32_t kEntryDataBufferSize = 16384;
 constexpr int kCompressionLevel = 8;
+// A compressed entry at least this large shares its compression with the helper threads it can
+// borrow; the stream is the same either way.
+constexpr std::uint64_t kSharedEntryBytes = 1024 * 1024;
+
+// The threads that a collection's producers may borrow for a large entry, beyond their own: the
+// cores that entries in parallel leave idle while one large entry is compressed. Borrowing never
+// waits; a producer that finds none compresses on its own thread.
+class HelperThreads {
+public:
+    explicit HelperThreads(unsigned count) : free_(count) {}
+    // Up to `most` of the free ones.
+    unsigned Take(unsigned most);
+    void Give(unsigned count) { free_ += count; }
+
+private:
+    std::atomic<unsigned> free_;
+};
 
 class EntryDataSink {
 public:
@@ -39,6 +57,9 @@ struct EntryDataEnd {
 
 class EntryDataProducer {
 public:
+    // A producer with `helpers` shares large entries' compression with threads it borrows there.
+    explicit EntryDataProducer(HelperThreads* helpers = nullptr) : helpers_(helpers) {}
+
     // Reads `source` until its data ends and hands the data to `sink`: copied as it is for
     // kMethodStored, compressed at kCompressionLevel otherwise. Never throws.
     EntryDataEnd Produce(EntrySource& source, std::uint16_t method, EntryDataSink& sink);
@@ -50,6 +71,7 @@ private:
     EntryDataEnd Copy(EntrySource& source, EntryDataSink& sink);
     EntryDataEnd Compress(EntrySource& source, EntryDataSink& sink);
 
+    HelperThreads* const helpers_;
     deflate::StatePtr compressor_;
     // The read buffer of a stored copy and the compressor's output buffer.
     std::array<std::uint8_t, kEntryDataBufferSize> buffer_{};

@@ -27,6 +27,17 @@ target_deflate() {
     done
 }
 
+# Recipes of large entries: byte 0 the threads and overlap, byte 1 the length, then a pattern
+# that is repeated (text, zeros, a random block).
+target_threaded_deflate() {
+    options=(-timeout=120 -rss_limit_mb=4096 -max_len=40000)
+    printf '\x0b\x20abcabcabcabcxabcabc' >"$corpus/seed-text"
+    { printf '\x3a\x01'; head -c 600 /dev/zero; } >"$corpus/seed-zeros"
+    { printf '\x13\x40'; head -c 3000 /usr/share/common-licenses/GPL-3 2>/dev/null || printf 'x'; } \
+        >"$corpus/seed-licence"
+    { printf '\x05\x10'; head -c 33000 /dev/urandom; } >"$corpus/seed-random"
+}
+
 # A few entries with short patterns, and one with faults.
 target_archive_writer() {
     options=(-timeout=60 -rss_limit_mb=4096 -max_len=4096)

@@ -1,4 +1,5 @@
-// kdeflate [-1 .. -8] IN OUT: writes the raw Deflate stream of the file IN to OUT.
+// kdeflate [-1 .. -8] [-t N] IN OUT: writes the raw Deflate stream of the file IN to OUT, on N
+// threads (1 to 8, default 1); the stream is the same for every N.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,25 +57,39 @@ int Fail(const std::string& action, const char* path, const char* reason) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: kdeflate [-1 .. -8] IN OUT\n"
-                 "Writes the raw Deflate stream of the file IN to OUT (default level 8).\n");
+    std::fprintf(stderr, "usage: kdeflate [-1 .. -8] [-t THREADS] IN OUT\n"
+                         "Writes the raw Deflate stream of the file IN to OUT (default level 8),\n"
+                         "compressed on 1 to 8 threads (default 1); the stream is the same.\n");
     return 2;
 }
+
+constexpr unsigned kMaxThreads = 8;
 
 } // namespace
 
 int main(int argc, char** argv) {
     int level = 8;
+    unsigned threads = 1;
     int arg = 1;
-    if (argc == 4) {
-        const std::string option = argv[1];
+    while (argc - arg > 2) {
+        const std::string option = argv[arg];
+        if (option == "-t" && argc - arg > 3) {
+            const std::string count = argv[arg + 1];
+            if (count.size() != 1 || count[0] < '1' ||
+                count[0] > static_cast<char>('0' + kMaxThreads)) {
+                return Usage();
+            }
+            threads = static_cast<unsigned>(count[0] - '0');
+            arg += 2;
+            continue;
+        }
         if (option.size() != 2 || option[0] != '-' || option[1] < '1' || option[1] > '8') {
             return Usage();
         }
         level = option[1] - '0';
-        arg = 2;
-    } else if (argc != 3) {
+        ++arg;
+    }
+    if (argc - arg != 2) {
         return Usage();
     }
     const char* in_path = argv[arg];
@@ -94,8 +109,9 @@ int main(int argc, char** argv) {
     job.out = out.get();
     const zd::StatePtr state = zd::new_state();
     std::vector<std::uint8_t> buffer(kBufferSize);
-    const zd::Result result = zd::compress(*state, level, {ReadInput, &job},
-                                           {FlushOutput, &job, buffer.data(), kBufferSize});
+    const zd::Result result =
+        zd::compress_parallel(*state, level, {ReadInput, &job},
+                              {FlushOutput, &job, buffer.data(), kBufferSize}, threads - 1);
 
     if (job.read_errno != 0) {
         return Fail("read input", in_path, std::strerror(job.read_errno));

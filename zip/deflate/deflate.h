@@ -21,9 +21,15 @@ using ReadInputFn = std::uint32_t (*)(void* source, std::uint8_t* dest, std::uin
 using FlushOutputFn = std::uint32_t (*)(void* writer, const std::uint8_t* data,
                                         std::uint32_t* count);
 
+// Told, when the input is read ahead of the stream (compress_parallel), that one thread would by
+// now have read the input up to `position`: a source may hold back what a read ahead found (a
+// failure) until then, so that the entry ends as it would on one thread.
+using ReachedFn = void (*)(void* source, std::uint64_t position);
+
 struct Source {
     ReadInputFn read;
     void* context;
+    ReachedFn reached = nullptr; // may be null
 };
 
 // Output is gathered in `buffer` and handed to `flush` whenever it is full and at the end; the
@@ -65,6 +71,12 @@ constexpr int kMaxLevel = 8;
 // Compresses one entry at `level` (1 fastest to 8 smallest). The stream depends on the input's
 // bytes and the level only, never on what earlier entries left in the state.
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink);
+
+// compress() with `helpers` more threads sharing the parse of a large input (a few hundred KiB
+// and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their number.
+// The threads are started and joined within the call.
+Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
+                         unsigned helpers);
 
 struct StateDeleter {
     void operator()(CompressorState* state) const;

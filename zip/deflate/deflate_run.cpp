@@ -1,9 +1,12 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <new>
 
 #include "zip/deflate/matcher_internal.h"
+#include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
 
 namespace zip::deflate {
@@ -84,8 +87,10 @@ std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t firs
     return candidate;
 }
 
-// Ends the block at `pos`; the tally takes its counters from the state again.
-void end_block_at(CompressorState* state, std::uint32_t pos, SymbolTally& tally) {
+// Ends the block at `pos`; the tally takes its counters from the state again. A tally that only
+// records symbols (see ParseTally) never asks for it.
+template <typename Tally>
+void end_block_at(CompressorState* state, std::uint32_t pos, Tally& tally) {
     state->win.pos = pos;
     end_block(state);
     tally.reload();
@@ -105,12 +110,12 @@ inline std::uint32_t mask_if(bool condition) {
 // A stretch of positions that the lazy loop would only insert and tally as literals: the position
 // before is a literal still to be tallied, and the search from this one finds no three bytes in
 // common with any candidate it reaches (as in random data or much of a binary). For entries that
-// keep the second index; the loop's registers are its own.
-class LiteralStretch {
+// keep the second index; the loop's registers are its own. `tally`, written back, is copied.
+template <typename Tally> class LiteralStretch {
 public:
-    LiteralStretch(CompressorState* state, const Cursor& at)
+    LiteralStretch(CompressorState* state, const Cursor& at, const Tally& tally)
         : state_(state), window_(state->win.window), origin_(state->win.origin),
-          budget_(state->win.chain_limit), literals_(state) {
+          budget_(state->win.chain_limit), literals_(tally) {
         // The hashes of the next kAhead positions, computed early: see take().
         std::uint32_t hash = at.hash;
         for (std::uint32_t k = 0; k < kAhead; ++k) {
@@ -125,7 +130,10 @@ public:
     // Takes positions from `at` on, up to the first whose search finds a match (not inserted) or
     // until the lookahead is down to kMinLookahead, where the loop reads more input.
     Cursor take(Cursor at) {
-        const std::uint32_t end = at.pos + at.lookahead - kMinLookahead;
+        std::uint32_t end = at.pos + at.lookahead - kMinLookahead;
+        if constexpr (Tally::kRecords) {
+            end = literals_.last_position_before_stop(at.pos, end);
+        }
         std::uint32_t pos = at.pos;
         std::uint32_t hash = at.hash;
         for (; pos < end; ++pos) {
@@ -148,6 +156,9 @@ public:
             long_hashes_[slot] = static_cast<std::uint16_t>(ahead_long_hash);
             if (chain_holds_match(pos, state_->win.chain_head[next_hash])) {
                 break;
+            }
+            if constexpr (Tally::kRecords) {
+                literals_.loop_top(pos, kMinMatch - 1, true);
             }
             hash = next_hash;
             state_->win.chain_prev[pos & kLinkMask] = state_->win.chain_head[hash];
@@ -212,7 +223,7 @@ private:
     const std::uint8_t* const window_;
     const std::uint32_t origin_;
     const std::uint32_t budget_;
-    SymbolTally literals_;
+    Tally literals_;
     std::uint32_t ahead_hash_ = 0; // of the position kAhead - 1 ahead
     std::uint16_t hashes_[kAhead];
     std::uint16_t long_hashes_[kAhead];
@@ -220,12 +231,13 @@ private:
 
 // Takes positions in bulk while the lazy loop would only insert them and tally their literals
 // (see LiteralStretch); the loop's tally is written back and taken again around it.
-[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, SymbolTally& tally) {
+template <typename Tally>
+[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, Tally& tally) {
     if (at.lookahead <= kMinLookahead) {
         return at;
     }
     tally.write_back();
-    LiteralStretch stretch(state, at);
+    LiteralStretch<Tally> stretch(state, at, tally);
     const Cursor after = stretch.take(at);
     tally.reload();
     return after;
@@ -234,7 +246,15 @@ private:
 // Lazy evaluation: a match found at one position is taken only if the search from the next one
 // finds no longer match. One loop for each kind of entry, so that the choice between the
 // four-hop chain and the second index is made once, not at every position.
-template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
+//
+// The loop's state between two positions is `at`, the match held for the lazy step (match_len,
+// match_pos) and the pending literal; with every earlier position in the tables, the parse from a
+// position depends on nothing else. Where no match is held that is the position and the pending
+// flag alone, which is what lets a parse started later in the input be joined to this one (see
+// ParseTally). `Tally` is SymbolTally for an entry's own parse, which ends blocks as it goes, or a
+// ParseTally, which records the symbols and the states of a stretch of the input.
+template <bool kIndexed, typename Tally>
+std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pending) {
     MatchWindow& w = state->win;
     const std::uint8_t* const window = w.window;
     const std::uint32_t lazy_limit = w.lazy_limit;
@@ -245,18 +265,22 @@ template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
     std::uint32_t match_len = kMinMatch - 1;
     std::uint32_t prev_len = kMinMatch - 1;
     std::uint32_t prev_match = 0;
-    bool literal_pending = false;
     // Literals tallied since the last match. The stretch's setup costs more than it saves on
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
-    SymbolTally tally(state);
 
     while (at.lookahead != 0) {
         if constexpr (kIndexed) {
             if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
                 at = take_literals(state, at, tally);
             }
+        }
+        if constexpr (Tally::kRecords) {
+            if (tally.stops_at(at.pos)) {
+                break;
+            }
+            tally.loop_top(at.pos, match_len, literal_pending);
         }
         if (at.lookahead >= kMinMatch) {
             candidate = insert_at<kIndexed>(w, at);
@@ -324,11 +348,22 @@ template <bool kIndexed> std::uint32_t deflate_lazy(CompressorState* state) {
             w.pos = at.pos;
             w.lookahead = at.lookahead;
             w.match_pos = match_pos;
+            const std::uint32_t before = at.pos;
             candidate = feed_window_holding(state, candidate);
             at.pos = w.pos;
             at.lookahead = w.lookahead;
             match_pos = w.match_pos;
+            if constexpr (Tally::kRecords) {
+                tally.window_moved(before - at.pos);
+            }
         }
+    }
+    if constexpr (Tally::kRecords) {
+        if (at.lookahead == 0 && literal_pending) {
+            tally.add_literal(window[at.pos - 1]);
+        }
+        tally.finish(at.pos, at.lookahead == 0);
+        return 0;
     }
     if (literal_pending) {
         tally.add_literal(window[at.pos - 1]);
@@ -408,7 +443,47 @@ std::uint32_t deflate_run(CompressorState* state) {
     if (state->level < kFirstLazyLevel) {
         return deflate_greedy(state);
     }
-    return state->win.indexed ? deflate_lazy<true>(state) : deflate_lazy<false>(state);
+    SymbolTally tally(state);
+    return state->win.indexed ? deflate_lazy<true>(state, tally, false)
+                              : deflate_lazy<false>(state, tally, false);
+}
+
+void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool literal_pending,
+                   ParseRecord& record) {
+    MatchWindow& w = state->win;
+    // A stretch starts from empty tables at the window's start, as an entry too large to share
+    // the window does, and has the second index as such an entry has.
+    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
+    std::memset(w.long_head, 0, sizeof w.long_head);
+    w.long_heads_clear = 1;
+    w.next_origin = 0;
+    const std::uint64_t window_base = window_base_at(start);
+    window_init(state, level);
+    record.start = start;
+    record.symbol_count = 0;
+    const auto first = static_cast<std::uint32_t>(start - window_base);
+    if (!level_is_valid(level) || level < kFirstLazyLevel || !w.indexed || w.lookahead < first) {
+        // Not a stretch of an entry that keeps the second index: nothing to record.
+        state->error = Error::bad_level;
+        record.end = start;
+        return;
+    }
+    // The input before the stretch goes into the tables as the entry's own loop inserted it:
+    // every position, each indexed while five bytes of input follow it.
+    // Positions further back than a search reaches are left out: the serial loop's chains lead
+    // to them only past the limit that ends every walk.
+    const std::uint32_t input_end = w.pos + w.lookahead;
+    const std::uint32_t reach = first > kHalfWindow ? first - kHalfWindow : 0;
+    if (first != 0) {
+        w.hash = w.window[reach];
+        w.hash = ((w.hash << 5) ^ w.window[reach + 1]) & kHashMask;
+        insert_range_indexed(w, reach, first - 1, input_end - kLongMatch, 0);
+    }
+    w.pos = first;
+    w.lookahead -= first;
+    ParseTally tally(record, window_base);
+    deflate_lazy<true>(state, tally, literal_pending);
+    w.heads_clear = 0;
 }
 
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {

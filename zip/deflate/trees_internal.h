@@ -26,6 +26,8 @@ void ct_record_bad_match(CompressorState* state);
 // the state's counters are current after write_back().
 class SymbolTally {
 public:
+    static constexpr bool kRecords = false; // it writes blocks (see ParseTally)
+
     explicit SymbolTally(CompressorState* state) : state_(state) { reload(); }
 
     // Records `literal`; true when the block-end rule is due (every 4,096 symbols and when the

@@ -26,7 +26,7 @@ void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& prod
 
 } // namespace
 
-EntryWorkers::EntryWorkers(unsigned threads) {
+EntryWorkers::EntryWorkers(unsigned threads) : helpers_(threads > 1 ? threads - 1 : 0) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
         try {
@@ -63,7 +63,7 @@ void EntryWorkers::Drain() {
 }
 
 void EntryWorkers::Work() {
-    EntryDataProducer producer;
+    EntryDataProducer producer(&helpers_);
     for (;;) {
         Task task;
         {

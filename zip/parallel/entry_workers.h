@@ -44,6 +44,9 @@ private:
     std::condition_variable idle_;
     std::deque<Task> queue_;
     std::size_t busy_ = 0; // threads preparing a job
+    // The threads that a large entry may borrow: as many more as the pool has, so that one large
+    // entry alone uses every core the collection has.
+    HelperThreads helpers_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -33,7 +33,7 @@ std::uint32_t FlushToHarness(void* writer, const std::uint8_t* data, std::uint32
         return 0;
     }
     h->calls.push_back({data, *count});
-    if (!Inside(data, *count, h->buffer.data(), h->buffer.size()) &&
+    if (!Inside(data, *count, h->buffer.data(), h->buffer.size()) && !h->threaded &&
         !Inside(data, *count, h->state->win.window, sizeof h->state->win.window)) {
         h->call_outside_buffer_or_window = true;
         return 0;
@@ -73,10 +73,22 @@ Result Compress(Harness& h, const Bytes& input, const Options& options) {
     h.call_outside_buffer_or_window = false;
     h.buffer.assign(options.capacity, 0);
 
+    h.threaded = options.helpers != 0;
+
     Result r;
+    const zip::deflate::Source source{ReadFromHarness, &h};
+    const zip::deflate::Sink sink{FlushToHarness, &h, h.buffer.data(), options.capacity};
+    zip::deflate::StretchOptions stretches;
+    if (options.stretches != nullptr) {
+        stretches = *options.stretches;
+    }
     const zip::deflate::Result result =
-        zip::deflate::compress(*h.state, options.level, {ReadFromHarness, &h},
-                               {FlushToHarness, &h, h.buffer.data(), options.capacity});
+        h.threaded ? zip::deflate::compress_in_stretches(*h.state, options.level, source, sink,
+                                                         options.helpers, stretches)
+                   : zip::deflate::compress(*h.state, options.level, source, sink);
+    if (options.stretches != nullptr) {
+        *options.stretches = stretches;
+    }
     r.size = result.size;
     r.error = result.error;
     r.stream = h.output;

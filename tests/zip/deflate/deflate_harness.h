@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zip/deflate/deflate_internal.h"
+#include "zip/deflate/parse_record.h"
 
 namespace deflate_test {
 
@@ -37,6 +38,7 @@ struct Harness {
     Bytes output;
     std::vector<FlushCall> calls;
     bool call_outside_buffer_or_window = false; // a flush offered memory it does not own
+    bool threaded = false; // stored blocks come from the input the threads read, not the window
 };
 
 struct Result {
@@ -53,6 +55,10 @@ struct Options {
     std::size_t read_chunk = 0;
     Sink sink = Sink::TakesAll;
     std::size_t fail_after_bytes = 0;
+    // More than 0: the parse is shared with that many helper threads, the input cut as `stretches`
+    // says (the defaults when null), which also receives the counts of joins.
+    unsigned helpers = 0;
+    zip::deflate::StretchOptions* stretches = nullptr;
 };
 
 // Compresses `input` with `harness`'s state, which keeps whatever the previous entry left in it.

@@ -30,12 +30,13 @@ class KdeflateTest(unittest.TestCase):
     def run_tool(self, *args):
         return subprocess.run([KDEFLATE, *args], capture_output=True, text=True, timeout=120)
 
-    def deflate(self, data, level=None):
+    def deflate(self, data, level=None, threads=None):
         src = os.path.join(self.tmp.name, "in")
         dst = os.path.join(self.tmp.name, "out")
         with open(src, "wb") as f:
             f.write(data)
-        args = ([f"-{level}"] if level else []) + [src, dst]
+        args = ([f"-{level}"] if level else []) + (["-t", str(threads)] if threads else [])
+        args += [src, dst]
         result = self.run_tool(*args)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(dst, "rb") as f:
@@ -68,6 +69,22 @@ class KdeflateTest(unittest.TestCase):
         data = open(machine_files()[0], "rb").read()
         self.assertEqual(self.deflate(data), self.deflate(data, 8))
 
+    def test_thread_count_never_changes_the_stream(self):
+        rng = random.Random(27)
+        words = [b"scan", b"module", b"hook", b"timeout", b"driver", b"0x4010", b"failed"]
+        lines = [b" ".join(rng.choice(words) for _ in range(rng.randrange(3, 12)))
+                 for _ in range(300)]
+        text = b"".join(rng.choice(lines) + b" %d\r\n" % rng.randrange(100000)
+                        for _ in range(40000))[:1_600_000]
+        noisy = text[:600_000] + rng.randbytes(300_000) + text[600_000:1_200_000]
+        for name, data in (("log", text), ("log with random bytes", noisy)):
+            for level in (8, 4):
+                one = self.deflate(data, level)
+                self.assertEqual(zlib.decompress(one, -15), data)
+                for threads in (1, 2, 8):
+                    with self.subTest(name=name, threads=threads, level=level):
+                        self.assertEqual(self.deflate(data, level, threads), one)
+
     def test_failures_name_the_path_and_exit_non_zero(self):
         missing = os.path.join(self.tmp.name, "missing.erl")
         good = os.path.join(self.tmp.name, "good")
@@ -89,7 +106,9 @@ class KdeflateTest(unittest.TestCase):
                 self.assertIn(f'"{path}"', result.stderr)
 
     def test_bad_options_are_refused(self):
-        for args in ([], ["-9", "a", "b"], ["-0", "a", "b"], ["x", "y", "z"], ["only"]):
+        for args in ([], ["-9", "a", "b"], ["-0", "a", "b"], ["x", "y", "z"], ["only"],
+                     ["-t", "0", "a", "b"], ["-t", "9", "a", "b"], ["-t", "a", "b"],
+                     ["-t", "12", "a", "b"]):
             with self.subTest(args=args):
                 result = self.run_tool(*args)
                 self.assertNotEqual(result.returncode, 0)

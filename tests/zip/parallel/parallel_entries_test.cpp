@@ -447,6 +447,60 @@ TEST(ParallelEntries, ACollectionOnAKeptPoolEndsOnlyOnceItsWorkersLetGo) {
     EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
 }
 
+// A log large enough to be compressed on the threads the pool lends it reads ahead of its
+// stream; failures inside it must still end the entry and the run as one thread would: a failed
+// read counts only once one thread would have made that read, and never after the output failed.
+TEST(ParallelEntries, FailureInsideALogSharedByThreadsEndsTheRunAsTheSerialRunEnds) {
+    const std::uint32_t seed = 2727;
+    const Collection base("parallel-shared",
+                          {Log("before.erl", seed, 4000), Log("shared.erl", seed + 1, 2600 * 1024),
+                           Log("after.erl", seed + 2, 4000)});
+    const std::uint64_t size = Serial(base, Policy::Stop).archive.size();
+    struct Case {
+        std::string name;
+        std::function<void(Collection&)> apply;
+        zip::ArchiveResult firstFailure;
+    };
+    const Case cases[] = {
+        {"nothing", [](Collection&) {}, zip::ArchiveOk},
+        {"reads failing deep inside",
+         [](Collection& s) {
+             s.faults.readFailsAt = 1900 * 1024;
+             s.faults.readFailureHasReason = true;
+         },
+         zip::ArchiveFileError},
+        {"memory running out inside",
+         [](Collection& s) { s.faults.readRunsOutOfMemoryAt = 1300 * 1024; },
+         zip::ArchiveWriteError},
+        {"one short write inside", [&](Collection& s) { s.faults.shortWriteOnceAt = size / 2; },
+         zip::ArchiveWriteError},
+        {"a short write before the stream reaches a failing read",
+         [&](Collection& s) {
+             s.faults.readFailsAt = 2000 * 1024;
+             s.faults.readFailureHasReason = true;
+             s.faults.shortWriteOnceAt = size / 5;
+         },
+         zip::ArchiveWriteError},
+        {"a failing read before the stream reaches a short write",
+         [&](Collection& s) {
+             s.faults.readFailsAt = 1200 * 1024;
+             s.faults.readFailureHasReason = true;
+             s.faults.shortWriteOnceAt = size * 3 / 4;
+         },
+         zip::ArchiveFileError},
+    };
+    for (const Case& c : cases) {
+        Collection collection = base;
+        c.apply(collection);
+        const Outcome serial = Serial(collection, Policy::Stop);
+        ASSERT_EQ(serial.added, c.firstFailure) << c.name;
+        for (unsigned threads : {2u, 8u}) {
+            ExpectSameOutcome(Parallel(collection, Policy::Stop, threads), serial,
+                              c.name + ", " + std::to_string(threads) + " threads");
+        }
+    }
+}
+
 // However the writer's thread leaves a run, by an exception from an entry's callback or from the
 // writer itself while workers wait for room in the jobs it holds, every job is given up and every
 // thread joined: the run ends instead of waiting for ever, and the archive can still be finished

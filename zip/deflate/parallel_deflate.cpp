@@ -1,0 +1,634 @@
+// A large entry's parse shared by several threads, joined into the stream one thread writes.
+//
+// The input is cut into stretches. Each is parsed on its own (parse_stretch) from the state the
+// entry's loop has after a match ends there, its tables loaded with the input before it, and on
+// past its end into the next stretch. Where the parse of the stretch before, itself joined to
+// the entry's own parse, stops at a position in the same state as this stretch's parse did, the
+// two parses go on alike from there: the search from a position depends on the input, the
+// position and the loop's state alone (every earlier position is in the tables, whichever matches
+// were taken, and window positions are the entry loop's own). The stream takes the first
+// parse's symbols up to that position and this one's after it. Where the two never meet, the
+// entry's parse is carried on by a stretch started from its own last state, so the stream never
+// rests on a guess. Block ends, trees and bits then follow from the joined symbols in order, on
+// the calling thread, as the entry's own loop makes them.
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "zip/deflate/parse_record.h"
+#include "zip/deflate/trees_internal.h"
+
+namespace zip::deflate {
+namespace {
+
+// Input a stretch is given past the position it stops at, so that its searches never see an end.
+constexpr std::uint32_t kStopMargin = 1024;
+// No two parses are joined this close to the input's end, where the lookahead is short and the
+// window may slide at other points.
+constexpr std::uint32_t kEndGuard = 1024;
+// Input kept behind the stream's position, for stored blocks: a block can be stored only while
+// its start is in the window.
+constexpr std::uint64_t kKeptInput = kWindowSize + kHalfWindow;
+
+bool end_of_input(std::uint32_t count) {
+    return count == 0 || count == 0xFFFFFFFFu;
+}
+
+using Chunk = std::vector<std::uint8_t>;
+using ChunkRef = std::shared_ptr<const Chunk>;
+
+// The input read so far, in chunks of a stretch each, from the position of the first chunk kept.
+// Only the calling thread reads and drops; stretches hold their own references.
+class InputChunks {
+public:
+    InputChunks(const Source& source, std::uint32_t chunk_bytes)
+        : source_(source), chunk_bytes_(chunk_bytes) {}
+
+    bool ended() const { return ended_; }
+    std::uint64_t read_end() const { return read_end_; }
+    // The input's size once it ended, else beyond any position.
+    std::uint64_t total() const { return ended_ ? read_end_ : ~std::uint64_t{0}; }
+
+    // Reads whole chunks until `pos` is read or the input ends. The reads ask for what the
+    // entry's own loop asks for at the same places: the first window, then up to the end of each
+    // half window it slides in, so that the source sees the same calls (and fails, where it
+    // fails, at the same one).
+    void read_to(std::uint64_t pos) {
+        while (!ended_ && read_end_ < pos) {
+            auto chunk = std::make_shared<Chunk>(chunk_bytes_);
+            std::uint32_t have = 0;
+            while (have < chunk_bytes_) {
+                const std::uint64_t at = read_end_ + have;
+                const std::uint64_t grid =
+                    at < kWindowSize ? kWindowSize : (at / kHalfWindow + 1) * kHalfWindow;
+                const auto want = static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(chunk_bytes_ - have, grid - at));
+                const std::uint32_t count =
+                    source_.read(source_.context, chunk->data() + have, want);
+                if (end_of_input(count)) {
+                    ended_ = true;
+                    break;
+                }
+                have += std::min(count, want);
+            }
+            if (have == 0) {
+                break;
+            }
+            chunk->resize(have);
+            chunks_.push_back(std::move(chunk));
+            read_end_ += have;
+        }
+    }
+
+    // The chunks that hold [from, to), and the position of the first one's first byte.
+    std::vector<ChunkRef> span(std::uint64_t from, std::uint64_t to, std::uint64_t& first) const {
+        std::vector<ChunkRef> refs;
+        std::uint64_t at = first_pos_;
+        for (const ChunkRef& chunk : chunks_) {
+            const std::uint64_t end = at + chunk->size();
+            if (end > from && at < to) {
+                if (refs.empty()) {
+                    first = at;
+                }
+                refs.push_back(chunk);
+            }
+            at = end;
+        }
+        return refs;
+    }
+
+    // The bytes [from, from + length) where they lie in one chunk, else null.
+    const std::uint8_t* find(std::uint64_t from, std::uint32_t length) const {
+        std::uint64_t at = first_pos_;
+        for (const ChunkRef& chunk : chunks_) {
+            const std::uint64_t end = at + chunk->size();
+            if (from >= at && from + length <= end) {
+                return chunk->data() + (from - at);
+            }
+            at = end;
+        }
+        return nullptr;
+    }
+
+    void copy(std::uint64_t from, std::uint32_t length, std::uint8_t* dest) const {
+        std::uint64_t at = first_pos_;
+        for (const ChunkRef& chunk : chunks_) {
+            const std::uint64_t end = at + chunk->size();
+            if (length != 0 && from < end) {
+                const auto offset = static_cast<std::size_t>(from - at);
+                const auto n = static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(length, chunk->size() - offset));
+                std::memcpy(dest, chunk->data() + offset, n);
+                dest += n;
+                from += n;
+                length -= n;
+            }
+            at = end;
+        }
+    }
+
+    // The entry's own loop would have read up to `pos` by now.
+    void reached(std::uint64_t pos) const {
+        if (source_.reached != nullptr) {
+            source_.reached(source_.context, pos);
+        }
+    }
+
+    // Chunks that end at or before `pos` are no longer needed here.
+    void drop_before(std::uint64_t pos) {
+        while (!chunks_.empty() && first_pos_ + chunks_.front()->size() <= pos) {
+            first_pos_ += chunks_.front()->size();
+            chunks_.pop_front();
+        }
+    }
+
+private:
+    const Source& source_;
+    const std::uint32_t chunk_bytes_;
+    std::deque<ChunkRef> chunks_;
+    std::uint64_t first_pos_ = 0;
+    std::uint64_t read_end_ = 0;
+    bool ended_ = false;
+};
+
+// Serves the bytes [next, end) of a list of chunks as a read callback.
+struct ChunkReader {
+    std::vector<ChunkRef> chunks;
+    std::uint64_t first = 0; // position of the first chunk's first byte
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+
+    static std::uint32_t read(void* context, std::uint8_t* dest, std::uint32_t max_count) {
+        auto* r = static_cast<ChunkReader*>(context);
+        std::uint32_t done = 0;
+        std::uint64_t at = r->first;
+        for (const ChunkRef& chunk : r->chunks) {
+            const std::uint64_t chunk_end = at + chunk->size();
+            while (done < max_count && r->next < r->end && r->next >= at && r->next < chunk_end) {
+                const auto offset = static_cast<std::size_t>(r->next - at);
+                const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                    {max_count - done, chunk_end - r->next, r->end - r->next}));
+                std::memcpy(dest + done, chunk->data() + offset, n);
+                done += n;
+                r->next += n;
+            }
+            at = chunk_end;
+        }
+        return done;
+    }
+};
+
+// One stretch of the parse: where it starts and stops, its input, and its record once parsed.
+struct Stretch {
+    std::uint64_t start = 0;
+    bool literal_pending = false;
+    ChunkReader input;
+    ParseRecord record;
+    Error error = Error::none;
+    bool done = false; // under the queue's lock
+};
+
+void parse(CompressorState& state, int level, Stretch& stretch) {
+    state.read_input = &ChunkReader::read;
+    state.source = &stretch.input;
+    state.error = Error::none;
+    parse_stretch(&state, level, stretch.start, stretch.literal_pending, stretch.record);
+    stretch.error = state.error;
+}
+
+// parse() on the calling thread's own state, which is between two blocks' symbols: a stretch uses
+// only its window and the error slot, which is kept aside.
+void parse_aside(CompressorState& state, int level, Stretch& stretch) {
+    const Error error = state.error;
+    parse(state, level, stretch);
+    state.error = error;
+}
+
+// Stretches waiting to be parsed, parsed by helper threads and by the calling thread while it
+// waits for one. A helper never waits for anything but work, and the calling thread waits only
+// for a stretch that a helper is parsing, so no wait can last.
+class StretchQueue {
+public:
+    StretchQueue(int level, unsigned helpers) : level_(level) {
+        threads_.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i) {
+            try {
+                threads_.emplace_back([this] { help(); });
+            } catch (const std::system_error&) {
+                break; // fewer helpers: the calling thread parses the rest
+            }
+        }
+    }
+    ~StretchQueue() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+    StretchQueue(const StretchQueue&) = delete;
+    StretchQueue& operator=(const StretchQueue&) = delete;
+
+    void push(Stretch* stretch) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waiting_.push_back(stretch);
+        }
+        changed_.notify_one();
+    }
+
+    // Returns once `stretch` is parsed, parsing waiting ones on `state` meanwhile: that one first.
+    void wait_for(Stretch& stretch, CompressorState& state) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stretch.done) {
+            Stretch* next = nullptr;
+            const auto it = std::find(waiting_.begin(), waiting_.end(), &stretch);
+            if (it != waiting_.end()) {
+                next = *it;
+                waiting_.erase(it);
+            } else if (!waiting_.empty()) {
+                next = waiting_.front();
+                waiting_.pop_front();
+            }
+            if (next == nullptr) {
+                changed_.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            parse_aside(state, level_, *next);
+            lock.lock();
+            next->done = true;
+        }
+    }
+
+private:
+    void help() {
+        StatePtr state;
+        try {
+            state = new_state();
+        } catch (const std::bad_alloc&) {
+            return; // a helper without memory leaves its share to the others
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+            if (closing_) {
+                return;
+            }
+            Stretch* next = waiting_.front();
+            waiting_.pop_front();
+            lock.unlock();
+            parse(*state, level_, *next);
+            lock.lock();
+            next->done = true;
+            changed_.notify_all();
+        }
+    }
+
+    const int level_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Stretch*> waiting_;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
+// symbol at the position the loop stood at, applies the block-end rule there, and follows the
+// window's slides (which decide whether a block's input can still be stored) at every position
+// the loop stops at.
+class BlockWriter {
+public:
+    BlockWriter(CompressorState* state, const InputChunks& input)
+        : state_(state), input_(input), tally_(state), stored_(kWindowSize) {
+        input_.reached(kWindowSize); // the first read fills the window
+    }
+
+    std::uint64_t position() const { return pos_; }
+
+    void symbol(std::uint32_t symbol) {
+        const std::uint64_t at = pos_;
+        arrive(at + 1);
+        if ((symbol & kMatchSymbol) == 0) {
+            pos_ = at + 1;
+            const bool due = tally_.add_literal(symbol);
+            // The literal before the input's end is tallied after the loop, with no rule.
+            if (due && pos_ != input_.total() && should_end()) {
+                end_block(pos_, false);
+            }
+            return;
+        }
+        const std::uint32_t length_value = (symbol >> 16) & 0xFF;
+        const bool due = tally_.add_match(symbol & 0xFFFF, length_value);
+        pos_ = at + 1;
+        const bool end = due && should_end();
+        pos_ = at + length_value + kMinMatch;
+        if (end) {
+            end_block(pos_, false);
+        }
+        arrive(pos_);
+    }
+
+    std::uint32_t finish() {
+        tally_.write_back();
+        return end_block(pos_, true);
+    }
+
+private:
+    // The loop stops at `pos`: with a short lookahead the window is fed, and slides once the
+    // position has reached the slide point.
+    void arrive(std::uint64_t pos) {
+        if (pos < window_base_ + kSlidePoint) {
+            return; // no slide yet, fed or not
+        }
+        const std::uint64_t window_end = std::min(window_base_ + kWindowSize, input_.total());
+        if (window_end - pos < kMinLookahead && pos - window_base_ >= kSlidePoint) {
+            window_base_ += kHalfWindow;
+            input_.reached(window_base_ + kWindowSize); // and is read to its end
+        }
+    }
+
+    bool should_end() {
+        state_->win.block_begin = 0;
+        state_->win.pos = static_cast<std::uint32_t>(pos_ - block_begin_);
+        return ct_block_should_end(state_) != 0;
+    }
+
+    std::uint32_t end_block(std::uint64_t end, bool last) {
+        const auto length = static_cast<std::uint32_t>(end - block_begin_);
+        const std::uint8_t* start = nullptr;
+        if (block_begin_ >= window_base_) {
+            start = input_.find(block_begin_, length);
+            if (start == nullptr) {
+                input_.copy(block_begin_, length, stored_.data());
+                start = stored_.data();
+            }
+        }
+        const std::uint32_t size = ct_end_block(state_, start, length, last);
+        block_begin_ = end;
+        tally_.reload();
+        return size;
+    }
+
+    CompressorState* const state_;
+    const InputChunks& input_;
+    SymbolTally tally_;
+    std::uint64_t pos_ = 0;
+    std::uint64_t block_begin_ = 0;
+    std::uint64_t window_base_ = 0;
+    std::vector<std::uint8_t> stored_;
+};
+
+// Replays the chunks read so far, then reads on from the source: for an input found too small to
+// share.
+struct Replay {
+    const InputChunks& input;
+    const Source& source;
+    std::uint64_t next = 0;
+
+    static std::uint32_t read(void* context, std::uint8_t* dest, std::uint32_t max_count) {
+        auto* r = static_cast<Replay*>(context);
+        if (r->next < r->input.read_end()) {
+            const auto n = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(max_count, r->input.read_end() - r->next));
+            r->input.copy(r->next, n, dest);
+            r->next += n;
+            return n;
+        }
+        if (r->input.ended()) {
+            r->input.reached(r->next + 1); // the read that found the end
+            return 0;
+        }
+        return r->source.read(r->source.context, dest, max_count);
+    }
+};
+
+class ParallelRun {
+public:
+    ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
+                StretchOptions& options)
+        : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
+          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers) {}
+
+    std::uint32_t run() {
+        fill();
+        std::size_t index = 0;  // the current stretch's next symbol
+        std::uint64_t from = 0; // where the current stretch joined the entry's parse
+        for (;;) {
+            Stretch& current = *stretches_.front();
+            queue_.wait_for(current, state_);
+            note(current);
+            if (current.record.reached_input_end || state_.error != Error::none) {
+                write(current, index, current.record.end);
+                break;
+            }
+            Stretch& next = *stretches_[1];
+            queue_.wait_for(next, state_);
+            note(next);
+            const std::uint64_t join = find_join(current, next, from);
+            if (join != 0) {
+                ++options_.stats.joins;
+                const std::uint64_t covered = join - pending_at(current, join);
+                write(current, index, covered);
+                index = symbol_at(next, covered);
+                from = join;
+                stretches_.pop_front();
+            } else {
+                // The parses never met: the entry's parse goes on from its last state in this
+                // stretch, to where the next stretch would have stopped.
+                ++options_.stats.carried_on;
+                const std::uint64_t last = last_joinable(current, from);
+                write(current, index, last - pending_at(current, last));
+                auto again = make_stretch(last, pending_at(current, last) != 0, next.record.stop);
+                parse_aside(state_, level_, *again);
+                note(*again);
+                again->done = true;
+                stretches_.pop_front();
+                stretches_.front() = std::move(again);
+                index = 0;
+                from = last;
+            }
+            input_.drop_before(output_.position() > kKeptInput ? output_.position() - kKeptInput
+                                                               : 0);
+            fill();
+        }
+        return output_.finish();
+    }
+
+private:
+    // Creates stretches up to `ahead_` beyond the current one.
+    void fill() {
+        while (!last_made_ && stretches_.size() < ahead_) {
+            const std::uint64_t start = next_start_;
+            const std::uint64_t size = options_.stretch_bytes;
+            input_.read_to(start + 2 * size + options_.overlap_bytes + kStopMargin + kEndGuard);
+            std::uint64_t stop = start + size + options_.overlap_bytes;
+            if (input_.ended() && stop + kStopMargin + kEndGuard >= input_.total()) {
+                stop = input_.total();
+                last_made_ = true;
+            }
+            stretches_.push_back(make_stretch(start, false, stop));
+            queue_.push(stretches_.back().get());
+            next_start_ = start + size;
+        }
+    }
+
+    std::unique_ptr<Stretch> make_stretch(std::uint64_t start, bool literal_pending,
+                                          std::uint64_t stop) {
+        auto stretch = std::make_unique<Stretch>();
+        stretch->start = start;
+        stretch->literal_pending = literal_pending;
+        stretch->record.start = start;
+        stretch->record.stop = stop;
+        // Joins are looked for within the overlap at either end, and a parse carried on from
+        // its last state starts there too.
+        stretch->record.make_room(options_.overlap_bytes + 2 * kMaxMatch);
+        ChunkReader& in = stretch->input;
+        in.next = window_base_at(start);
+        in.end = stop >= input_.total() ? input_.total() : stop + kStopMargin;
+        in.chunks = input_.span(in.next, in.end, in.first);
+        return stretch;
+    }
+
+    void note(const Stretch& stretch) {
+        if (stretch.error != Error::none) {
+            state_.error = stretch.error;
+        }
+    }
+
+    static std::uint8_t state_at(const Stretch& stretch, std::uint64_t pos) {
+        return stretch.record.state_at(pos);
+    }
+
+    static std::uint64_t pending_at(const Stretch& stretch, std::uint64_t pos) {
+        return state_at(stretch, pos) == kJoinLiteralPending ? 1 : 0;
+    }
+
+    // Positions from which the current stretch's state is the entry's: it joined at `from`, and
+    // it stops recording where it stopped. Joins stay clear of the input's end.
+    std::uint64_t join_limit(const Stretch& current) const {
+        const std::uint64_t total = input_.total();
+        const std::uint64_t guard = total > kEndGuard ? total - kEndGuard : 0;
+        return std::min(current.record.end, guard);
+    }
+
+    // The first position, at or after `from`, where both parses stopped in the same state with
+    // no match held; 0 for none.
+    std::uint64_t find_join(const Stretch& current, const Stretch& next, std::uint64_t from) const {
+        const std::uint64_t limit = std::min(join_limit(current), next.record.end);
+        for (std::uint64_t pos = std::max(from, next.record.start); pos < limit; ++pos) {
+            const std::uint8_t here = state_at(current, pos);
+            if (here != kNoJoin && here == state_at(next, pos)) {
+                return pos;
+            }
+        }
+        return 0;
+    }
+
+    std::uint64_t last_joinable(const Stretch& current, std::uint64_t from) const {
+        for (std::uint64_t pos = join_limit(current); pos > from; --pos) {
+            if (state_at(current, pos - 1) != kNoJoin) {
+                return pos - 1;
+            }
+        }
+        return from;
+    }
+
+    // The index of the symbol of `stretch` that starts at `covered`.
+    std::size_t symbol_at(const Stretch& stretch, std::uint64_t covered) {
+        std::uint64_t pos = stretch.record.start;
+        std::size_t index = 0;
+        while (pos < covered && index < stretch.record.symbol_count) {
+            pos += symbol_length(stretch.record.symbols[index++]);
+        }
+        if (pos != covered) {
+            state_.error = Error::bad_match; // a join between two symbols: cannot happen
+        }
+        return index;
+    }
+
+    static std::uint32_t symbol_length(std::uint32_t symbol) {
+        return (symbol & kMatchSymbol) == 0 ? 1 : ((symbol >> 16) & 0xFF) + kMinMatch;
+    }
+
+    // Hands the symbols of `stretch` from `index` on to the blocks, up to input position `to`.
+    void write(const Stretch& stretch, std::size_t index, std::uint64_t to) {
+        const ParseRecord& record = stretch.record;
+        while (output_.position() < to && index < record.symbol_count) {
+            output_.symbol(record.symbols[index++]);
+        }
+        if (output_.position() != to && state_.error == Error::none) {
+            state_.error = Error::bad_match;
+        }
+    }
+
+    CompressorState& state_;
+    const int level_;
+    StretchOptions& options_;
+    InputChunks& input_;
+    BlockWriter output_;
+    // Stretches made ahead of the one being written: one per thread and two more, so that a
+    // helper finds the next one waiting while the calling thread writes; a few more while the
+    // threads are few, where memory is no concern.
+    const std::size_t ahead_;
+    std::deque<std::unique_ptr<Stretch>> stretches_;
+    std::uint64_t next_start_ = 0;
+    bool last_made_ = false;
+    // Last: its threads are joined before the stretches they may be parsing go.
+    StretchQueue queue_;
+};
+
+} // namespace
+
+Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
+                         unsigned helpers) {
+    StretchOptions options;
+    return compress_in_stretches(state, level, source, sink, helpers, options);
+}
+
+Result compress_in_stretches(CompressorState& state, int level, const Source& source,
+                             const Sink& sink, unsigned helpers, StretchOptions& options) {
+    if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
+        options.stretch_bytes < kMinStretchBytes || options.overlap_bytes == 0) {
+        const Result result = compress(state, level, source, sink);
+        if (source.reached != nullptr) {
+            source.reached(source.context, ~std::uint64_t{0}); // it read to the end
+        }
+        return result;
+    }
+    state.error = Error::none;
+    state.writer = sink.context;
+    state.flush_output = sink.flush;
+    state.level = level;
+    bits_init(&state, sink.buffer, sink.capacity, true);
+    ct_init(&state);
+    // Smaller inputs are compressed by the entry's own loop.
+    const std::uint64_t parallel_bytes = 2 * std::uint64_t{options.stretch_bytes};
+    InputChunks input(source, options.stretch_bytes);
+    input.read_to(parallel_bytes);
+    if (input.read_end() < parallel_bytes) {
+        Replay replay{input, source};
+        return compress(state, level, {&Replay::read, &replay}, sink);
+    }
+    std::uint32_t size = 0;
+    {
+        ParallelRun run(state, level, input, helpers, options);
+        size = run.run();
+    }
+    input.reached(~std::uint64_t{0}); // the last read, which found the end
+    // The next entry finds the tables as after an exception: cleared before use.
+    new_window(state.win);
+    return {size, state.error};
+}
+
+} // namespace zip::deflate
