@@ -1,6 +1,6 @@
 #include "app/command_line_parser.h"
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace Utility {
 namespace {

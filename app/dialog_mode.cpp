@@ -4,7 +4,7 @@
 
 #include "gui/app_framework.h"
 #include "gui/dialog_backend.h"
-#include "platform/console.h"
+#include "platform/process/console.h"
 #include "ui/kestro_dlg.h"
 #include "ui/kestro_en_dlg.h"
 

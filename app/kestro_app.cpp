@@ -5,9 +5,9 @@
 #include "app/usage_text.h"
 #include "collect/console_collection.h"
 #include "gui/common_controls.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/ui_language.h"
+#include "platform/process/command_line.h"
+#include "platform/process/console.h"
+#include "platform/user/ui_language.h"
 
 CKestroApp::CKestroApp() : CKestroApp(platform::ProcessCommandLine()) {}
 

@@ -1,6 +1,6 @@
 #include "app/run_mode.h"
 
-#include "platform/ui_language.h"
+#include "platform/user/ui_language.h"
 
 RunMode ChooseRunMode(const Utility::CCommandLineParser& options) {
     if (options.FindOption(u"h") || options.FindOption(u"?")) {

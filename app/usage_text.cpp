@@ -1,9 +1,9 @@
 #include "app/usage_text.h"
 
 #include "catalog/game_catalog.h"
-#include "platform/module_file_name.h"
-#include "platform/path_file_name.h"
-#include "platform/text.h"
+#include "platform/paths/path_file_name.h"
+#include "platform/process/module_file_name.h"
+#include "platform/text/text.h"
 
 std::u16string ComposeUsageText(std::u16string_view programName) {
     // Line feeds alone: the text is the same on every system.

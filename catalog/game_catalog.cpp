@@ -1,6 +1,6 @@
 #include "catalog/game_catalog.h"
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace catalog {
 namespace {

@@ -8,23 +8,21 @@
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
 #include "logs/add_logs.h"
+#include "logs/archive_name.h"
 #include "logs/install_folder.h"
 #include "logs/log_folder.h"
-#include "platform/ascii_case.h"
-#include "platform/bounded_text.h"
-#include "platform/console.h"
-#include "platform/copy_whole.h"
-#include "platform/current_directory.h"
-#include "platform/file.h"
-#include "platform/path_append.h"
-#include "platform/path_buffer.h"
-#include "platform/text.h"
+#include "platform/files/file.h"
+#include "platform/paths/path_append.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/process/console.h"
+#include "platform/process/current_directory.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/bounded_text.h"
+#include "platform/text/text.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
 
 namespace {
-
-using PathBuffer = char16_t[platform::kMaxPath];
 
 // A failure of the run: its exit code and what the console line says about it.
 class RunFailure {
@@ -60,23 +58,23 @@ std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
 // A path that does not fit is refused whole: a cut one would name some other file, which would
 // be deleted and replaced.
 void ChooseArchivePath(const std::optional<std::u16string>& archivePath, const std::u16string& code,
-                       PathBuffer& archive) {
+                       platform::PathBuffer& archive) {
     if (archivePath) {
-        if (!platform::CopyWhole(archive, *archivePath)) {
+        if (!archive.Assign(*archivePath)) {
             throw RunFailure(u"cannot create " + collect::Quoted(*archivePath) +
                                  u": the path is too long",
                              collect::kExitNoArchive);
         }
         return;
     }
-    const std::u16string name = MakeConsoleArchiveName(code);
+    const std::u16string name = logs::ArchiveFileName(code);
     const std::u16string current = platform::CurrentDirectory();
     if (current.empty()) {
         throw RunFailure(u"cannot create " + collect::Quoted(name) +
                              u": the current folder cannot be read",
                          collect::kExitNoArchive);
     }
-    if (!platform::CopyWhole(archive, current) || !platform::AppendPath(archive, name.c_str())) {
+    if (!archive.Assign(current) || !platform::AppendPath(archive, name.c_str())) {
         throw RunFailure(u"cannot create " + collect::Quoted(name) + u" in " +
                              collect::Quoted(current) + u": the path is too long",
                          collect::kExitNoArchive);
@@ -94,7 +92,7 @@ struct Collection {
 Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive) {
     Collection collection;
     zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::Stop);
-    logs::AddLogs(logFolder.search(), logFolder.folder(), entries,
+    logs::AddLogs(logFolder.search(), entries,
                   [&collection](const logs::FoundLog& log, const zip::EntryOutcome& outcome) {
                       if (outcome.result == zip::ArchiveOk) {
                           ++collection.added;
@@ -107,7 +105,7 @@ Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive) {
     return collection;
 }
 
-std::u16string FailureOf(const Collection& collection, const std::u16string& archive,
+std::u16string FailureOf(const Collection& collection, std::u16string_view archive,
                          std::int32_t exitCode) {
     if (exitCode == collect::kExitWriteFailed) {
         return collect::WithReason(u"cannot write " + collect::Quoted(archive),
@@ -144,8 +142,9 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     }
 
     // Only now that there is something to collect may an earlier archive go.
-    PathBuffer archive = {};
-    ChooseArchivePath(archivePath, code, archive);
+    platform::PathBuffer archiveBuffer;
+    ChooseArchivePath(archivePath, code, archiveBuffer);
+    const std::u16string_view archive = archiveBuffer.view();
     platform::DeleteFileW(archive);
     std::uint32_t createError = 0;
     zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::Files(), &createError);
@@ -192,8 +191,4 @@ std::int32_t RunConsoleCollection(const std::optional<std::u16string>& archivePa
                                    platform::ConsoleStream::Error);
         return failure.code();
     }
-}
-
-std::u16string MakeConsoleArchiveName(const std::u16string& gameCode) {
-    return gameCode + u"_erl.zip";
 }

@@ -9,6 +9,3 @@
 std::int32_t RunConsoleCollection(const std::optional<std::u16string>& archivePath,
                                   const std::u16string& gameCode,
                                   const std::optional<std::u16string>& baseFolder);
-
-// The archive's file name when no archive path is given: the code followed by "_erl.zip".
-std::u16string MakeConsoleArchiveName(const std::u16string& gameCode);

@@ -1,8 +1,8 @@
 #include "collect/console_report.h"
 
-#include "platform/decimal.h"
-#include "platform/one_line.h"
 #include "platform/system_error.h"
+#include "platform/text/decimal.h"
+#include "platform/text/one_line.h"
 
 namespace collect {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/window_types.h"
+#include "platform/seam.h"
 
 namespace gui {
 
@@ -75,15 +76,6 @@ DialogBackend* SetDialogBackend(DialogBackend* backend);
 bool DialogsAvailable();
 
 // Sets a backend for as long as the object lives (tests).
-class ScopedDialogBackend {
-public:
-    explicit ScopedDialogBackend(DialogBackend& backend) : previous_(SetDialogBackend(&backend)) {}
-    ~ScopedDialogBackend() { SetDialogBackend(previous_); }
-    ScopedDialogBackend(const ScopedDialogBackend&) = delete;
-    ScopedDialogBackend& operator=(const ScopedDialogBackend&) = delete;
-
-private:
-    DialogBackend* previous_;
-};
+using ScopedDialogBackend = platform::ScopedSeam<DialogBackend, SetDialogBackend>;
 
 } // namespace gui

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/folder_search.h"
+#include "platform/files/folder_search.h"
 #include "zip/parallel/parallel_entries.h"
 
 namespace logs {
@@ -22,10 +22,10 @@ struct FoundLog {
 using LogDone = std::function<void(const FoundLog& log, const zip::EntryOutcome& outcome)>;
 
 // Adds every file the search lists, from its current match on, under the entry name of its found
-// name. A file no path can name fails with ArchiveFileError and the reason kPathTooLong without
-// being read: nothing else may be read in its place. Whether a failure ends the adding is the rule
-// `entries` was made with. Every file added is written when this returns.
-void AddLogs(platform::FolderSearch& search, const std::u16string& folder,
-             zip::ParallelEntries& entries, const LogDone& done);
+// name, its path the search's folder and that name. A file no path can name fails with
+// ArchiveFileError and the reason kPathTooLong without being read: nothing else may be read in its
+// place. Whether a failure ends the adding is the rule `entries` was made with. Every file added
+// is written when this returns.
+void AddLogs(platform::FolderSearch& search, zip::ParallelEntries& entries, const LogDone& done);
 
 } // namespace logs

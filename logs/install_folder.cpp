@@ -1,6 +1,6 @@
 #include "logs/install_folder.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "registry/registry_key.h"
 
 namespace logs {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "platform/folder_search.h"
+#include "platform/files/folder_search.h"
+#include "platform/paths/path_buffer.h"
 
 namespace logs {
 
@@ -24,7 +26,7 @@ public:
     Outcome outcome() const { return outcome_; }
     const std::u16string& installFolder() const { return installFolder_; }
     // The GameGuard folder; empty when it does not fit.
-    const std::u16string& folder() const { return folder_; }
+    std::u16string_view folder() const { return folder_.view(); }
     // The folder, a separator and "*.erl"; empty when it does not fit.
     const std::u16string& pattern() const { return pattern_; }
     // Why nothing was found, when the system said (errno, GetLastError); 0 otherwise.
@@ -36,7 +38,7 @@ public:
 
 private:
     std::u16string installFolder_;
-    std::u16string folder_;
+    platform::PathBuffer folder_;
     std::u16string pattern_;
     Outcome outcome_ = Outcome::PathTooLong;
     std::uint32_t systemError_ = 0;

@@ -6,12 +6,11 @@
 #include "logs/add_logs.h"
 #include "logs/install_folder.h"
 #include "logs/log_folder.h"
-#include "platform/bounded_text.h"
-#include "platform/copy_whole.h"
-#include "platform/desktop_folder.h"
-#include "platform/message_path.h"
-#include "platform/path_append.h"
-#include "platform/path_buffer.h"
+#include "platform/paths/message_path.h"
+#include "platform/paths/path_append.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/text/bounded_text.h"
+#include "platform/user/desktop_folder.h"
 #include "ui/collector_log.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
@@ -34,7 +33,7 @@ void LogFormatted(LogSink& log, std::u16string_view format,
 void AddFiles(LogSink& log, logs::LogFolder& logFolder, zip::ArchiveHandle* archive,
               const CollectorTexts& texts) {
     zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::GoOn);
-    logs::AddLogs(logFolder.search(), logFolder.folder(), entries,
+    logs::AddLogs(logFolder.search(), entries,
                   [&log, &texts](const logs::FoundLog& file, const zip::EntryOutcome& outcome) {
                       LogFormatted(log, texts.fileLine, {file.number, file.name});
                       if (outcome.result != zip::ArchiveOk) {
@@ -49,20 +48,21 @@ void Collect(LogSink& log, const CollectRequest& request, const CollectorTexts& 
     // A missing folder and a folder without a match look the same, and neither gets an archive;
     // nor does a folder whose path does not fit, which would otherwise be cut to some other one.
     if (logFolder.outcome() != logs::LogFolder::Outcome::Found) {
-        throw PathNotFoundException(
-            logFolder.folder().empty() ? logFolder.installFolder() : logFolder.folder(), 0);
+        throw PathNotFoundException(logFolder.folder().empty() ? logFolder.installFolder()
+                                                               : std::u16string(logFolder.folder()),
+                                    0);
     }
 
     // Without a Desktop, or with a path that does not fit, there is no archive: a bare name
     // would land in the current folder (for an elevated program often the system folder), and a
     // cut path would replace some other file.
     const std::u16string desktop = platform::DesktopFolder();
-    char16_t archivePath[platform::kMaxPath] = {};
-    const bool placed = !desktop.empty() && platform::CopyWhole(archivePath, desktop) &&
+    platform::PathBuffer archivePath;
+    const bool placed = !desktop.empty() && archivePath.Assign(desktop) &&
                         platform::AppendPath(archivePath, request.archiveName.c_str());
-    zip::ArchiveHandle* archive = placed ? zip::CreateArchive(archivePath) : nullptr;
+    zip::ArchiveHandle* archive = placed ? zip::CreateArchive(archivePath.view()) : nullptr;
     const std::u16string intendedPath =
-        placed ? std::u16string(archivePath)
+        placed ? std::u16string(archivePath.view())
                : platform::JoinForMessage(desktop, request.archiveName);
 
     LogFormatted(log, texts.pathLine, {logFolder.pattern()});

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "gui/paint_dc.h"
-#include "platform/text.h"
+#include "logs/archive_name.h"
+#include "platform/text/text.h"
 #include "ui/collect_command.h"
 #include "ui/collector_log.h"
 #include "ui/collector_paint.h"
@@ -209,7 +210,7 @@ const catalog::DialogSelection* CCollectorDlg::SelectionOf(int radio) const {
 // Without bits radios there is one archive per game; with them, one per game and client.
 std::u16string CCollectorDlg::ArchiveName(int bitsRadio) const {
     if (!m_design.hasBitsRadios) {
-        return m_strGameName + u"_erl.zip";
+        return logs::ArchiveFileName(m_strGameName);
     }
-    return m_strGameName + (bitsRadio == IDC_RADIO_X64 ? u"_x64_erl.zip" : u"_x86_erl.zip");
+    return logs::ArchiveFileName(m_strGameName + (bitsRadio == IDC_RADIO_X64 ? u"_x64" : u"_x86"));
 }

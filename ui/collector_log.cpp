@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ansi_text.h"
-#include "platform/one_line.h"
+#include "platform/text/ansi_text.h"
+#include "platform/text/one_line.h"
 
 namespace ui {
 

@@ -2,10 +2,9 @@
 
 #include "errors/exception.h"
 #include "logs/install_folder.h"
-#include "platform/copy_whole.h"
-#include "platform/path_buffer.h"
-#include "platform/path_is_folder.h"
-#include "platform/shell_open.h"
+#include "platform/files/path_is_folder.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/shell/shell_open.h"
 #include "ui/collector_log.h"
 
 namespace ui {
@@ -14,18 +13,18 @@ void RunOpenGameFolder(CListBox& log, const std::u16string& registryKey,
                        const char16_t* failureLine) {
     ClearLog(log);
     try {
-        char16_t path[platform::kMaxPath];
         const std::u16string baseDir = logs::ReadInstallFolder(registryKey);
         // A cut path would open some other folder.
-        if (!platform::CopyWhole(path, baseDir)) {
+        platform::PathBuffer path;
+        if (!path.Assign(baseDir)) {
             throw PathNotFoundException(baseDir, 0);
         }
         // Only a folder is opened. The program runs elevated, and the shell would start whatever
         // program the registry names for a file: not this button's job.
-        if (!platform::PathIsFolder(path)) {
-            throw PathNotFoundException(path, 0);
+        if (!platform::PathIsFolder(path.c_str())) {
+            throw PathNotFoundException(std::u16string(path.view()), 0);
         }
-        platform::ShellOpen(path);
+        platform::ShellOpen(std::u16string(path.view()));
     } catch (const Exception& exception) {
         LogFailure(log, exception, failureLine);
     }

@@ -37,13 +37,12 @@ ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle) {
     return ArchiveOk;
 }
 
-ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
-                              std::u16string_view sourcePath) {
+ArchiveResult AddArchiveEntry(ArchiveHandle* handle, EntryName name, SourcePath source) {
     const ArchiveResult usable = CheckArchiveHandle(handle);
     if (usable != ArchiveOk) {
         return usable;
     }
-    return handle->writer->Add(sourcePath, entryName);
+    return handle->writer->Add(name, source);
 }
 
 std::uint32_t ArchiveSystemError(const ArchiveHandle* handle) {

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
+#include "zip/entry_source.h"
+#include "zip/format/entry_name.h"
 
 namespace zip {
 
@@ -26,11 +28,10 @@ ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& fil
 ArchiveHandle* CreateArchive(std::u16string_view path, platform::FileSystem& files,
                              std::uint32_t* systemError);
 
-// Adds the file at `sourcePath` under `entryName` (backslashes become slashes). ArchiveOk,
+// Adds the file at `source` under `name` (backslashes become slashes). ArchiveOk,
 // ArchiveFileError when the source cannot be opened, ArchiveWriteError when writing failed (the
 // archive stays valid without the entry), ArchiveBadArgument, ArchiveWrongHandle, ArchiveClosed.
-ArchiveResult AddArchiveEntry(ArchiveHandle* handle, std::u16string_view entryName,
-                              std::u16string_view sourcePath);
+ArchiveResult AddArchiveEntry(ArchiveHandle* handle, EntryName name, SourcePath source);
 
 // ArchiveOk for a handle the operations here accept, else what they return for it.
 ArchiveResult CheckArchiveHandle(const ArchiveHandle* handle);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace zip {
 

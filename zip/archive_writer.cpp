@@ -1,6 +1,7 @@
 #include "zip/archive_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,12 +19,33 @@ ArchiveLimits WithinFormat(const ArchiveLimits& limits) {
     return within;
 }
 
-std::uint32_t RecordSize(const ArchiveEntry& entry, std::uint32_t fixed, std::uint32_t extra) {
-    return fixed + static_cast<std::uint32_t>(entry.name.size()) + extra;
+// What both of an entry's headers take from its name and its source's times, with `flags`.
+ArchiveEntry NamedEntry(const HeaderName& name, const EntrySource& source, std::uint16_t flags) {
+    ArchiveEntry entry;
+    entry.flags = flags;
+    entry.method = name.method;
+    entry.dosDateTime = source.dosDateTime;
+    entry.name = name.utf8;
+    entry.modifyTime = source.modifyTime;
+    entry.accessTime = source.accessTime;
+    entry.createTime = source.createTime;
+    return entry;
 }
 
-std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
-    return RecordSize(entry, kCentralHeaderSize, kCentralExtraSize);
+// The entry as its local header tells it while its data is written: sizes pending, those of the
+// source as it was opened (the compressed one known only for stored data), no CRC-32 and no
+// compression level yet. The finished entry's header takes its place once the data has ended.
+ArchiveEntry PendingEntry(const HeaderName& name, const EntrySource& source) {
+    ArchiveEntry entry = NamedEntry(name, source, kFlagSizesPending | name.utf8Flag);
+    entry.compressedSize = name.method == kMethodStored ? source.expectedSize : 0;
+    entry.uncompressedSize = source.expectedSize;
+    return entry;
+}
+
+// The finished entry's flags: its name's, and for compressed data the level it was compressed at.
+std::uint16_t FinishedFlags(const HeaderName& name) {
+    return name.method == kMethodStored ? name.utf8Flag
+                                        : name.utf8Flag | DeflateOptionFlags(kCompressionLevel);
 }
 
 } // namespace
@@ -86,22 +108,6 @@ ArchiveResult ArchiveWriter::Open(std::u16string_view path) {
     return ArchiveOk;
 }
 
-ArchiveEntry ArchiveWriter::MakeEntry(const HeaderName& name, const EntrySource& source) const {
-    ArchiveEntry entry;
-    entry.flags = kFlagSizesPending | name.utf8Flag;
-    entry.method = name.method;
-    entry.dosDateTime = source.dosDateTime;
-    entry.compressedSize = name.method == kMethodStored ? source.expectedSize : 0;
-    entry.uncompressedSize = source.expectedSize;
-    entry.name = name.utf8;
-    entry.modifyTime = source.modifyTime;
-    entry.accessTime = source.accessTime;
-    entry.createTime = source.createTime;
-    entry.externalAttributes = source.attributes;
-    entry.localHeaderOffset = written();
-    return entry;
-}
-
 // What every entry must pass before its source is opened: refused here, nothing of the entry
 // touches any file.
 EntryOutcome ArchiveWriter::Admit(const HeaderName& name) const {
@@ -111,16 +117,16 @@ EntryOutcome ArchiveWriter::Admit(const HeaderName& name) const {
     if (name.units.empty()) {
         return {ArchiveBadArgument, 0};
     }
-    if (entries_.size() + untoldInArchive_ >= limits_.maxEntries) {
+    if (ledger_.inArchive() >= limits_.maxEntries) {
         return {ArchiveWriteError, 0};
     }
     return {ArchiveOk, 0};
 }
 
-ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName) {
+ArchiveResult ArchiveWriter::Add(EntryName name, SourcePath source) {
     // An entry never told was never written: the writer had stopped adding.
     EntryOutcome told{ArchiveWriteError, 0};
-    Add(sourcePath, entryName, [&told](const EntryOutcome& outcome) {
+    Add(name, source, [&told](const EntryOutcome& outcome) {
         told = outcome;
         return true;
     });
@@ -129,15 +135,14 @@ ArchiveResult ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_
     return told.result;
 }
 
-bool ArchiveWriter::Add(std::u16string_view sourcePath, std::u16string_view entryName,
-                        EntryDone done) {
+bool ArchiveWriter::Add(EntryName entryName, SourcePath sourcePath, EntryDone done) {
     if (!BeginEntry()) {
         return false;
     }
-    const HeaderName name = HeaderNameOf(entryName);
+    const HeaderName name = HeaderNameOf(entryName.text());
     EntryOutcome outcome = Admit(name);
     if (outcome.result == ArchiveOk) {
-        const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath);
+        const ArchiveResult opened = OpenEntrySource(source_, files_, sourcePath.text());
         FileSink sink(*this);
         outcome = WriteEntry(
             name, opened, source_,
@@ -200,7 +205,7 @@ bool ArchiveWriter::Settle(const EntryOutcome& outcome, EntryDone done) {
         return false;
     }
     if (outcome.result != ArchiveOk) {
-        untold_.push_back({std::move(done), outcome, false, {}, 0});
+        ledger_.AddFailed(std::move(done), outcome);
     }
     TellWritten();
     return outcome.result == ArchiveOk && !stopped_;
@@ -218,24 +223,21 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     if (!output_) {
         return {ArchiveWriteError, 0};
     }
-    ArchiveEntry entry = MakeEntry(name, source);
+    ArchiveEntry entry = NamedEntry(name, source, FinishedFlags(name));
     // Room is kept for the entry's central header and the end record as well: an entry that is
     // recorded must never keep the archive from being finished.
-    const std::uint64_t dataStart =
-        std::uint64_t{written()} + RecordSize(entry, kLocalHeaderSize, kLocalExtraSize);
-    const std::uint64_t closing = directorySize_ + CentralRecordSize(entry) + kEndRecordSize;
+    const std::uint64_t dataStart = std::uint64_t{written()} + LocalRecordSize(entry);
+    const std::uint64_t closing =
+        ledger_.directorySize() + CentralRecordSize(entry) + kEndRecordSize;
     if (dataStart + closing > limits_.maxArchiveSize) {
         return {ArchiveWriteError, 0};
     }
     dataRoom_ = limits_.maxArchiveSize - dataStart - closing;
 
     CurrentEntry current(*this);
-    BuildLocalHeader(entry, record_);
+    BuildLocalHeader(PendingEntry(name, source), record_);
     if (!Append(record_)) {
         return FailEntry(ArchiveWriteError);
-    }
-    if (entry.method != kMethodStored) {
-        entry.flags |= DeflateOptionFlags(kCompressionLevel);
     }
     dataBytes_ = 0;
     const DataEnd data = writeData();
@@ -257,8 +259,6 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     entry.compressedSize = dataBytes_;
     entry.uncompressedSize = static_cast<std::uint32_t>(source.bytesRead);
     entry.externalAttributes = ExternalAttributesOf(source);
-    entry.flags &= static_cast<std::uint16_t>(~kFlagSizesPending);
-    entry.localHeaderOffset = currentStart_;
     BuildLocalHeader(entry, record_);
     if (!Overwrite(currentStart_, record_)) {
         return FailEntry(ArchiveWriteError);
@@ -266,12 +266,9 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     if (currentDropped_) {
         return {ArchiveWriteError, 0};
     }
-    // Taking out an earlier entry moves this one down, and its header with it.
+    // Known only now: taking out an earlier entry moves this one down, and its header with it.
     entry.localHeaderOffset = currentStart_;
-    directorySize_ += CentralRecordSize(entry);
-    ++untoldInArchive_;
-    const std::uint32_t end = written();
-    untold_.push_back({std::move(done), {ArchiveOk, 0}, true, std::move(entry), end});
+    ledger_.AddWritten(std::move(done), std::move(entry), written());
     current.Keep();
     return {ArchiveOk, 0};
 }
@@ -344,75 +341,37 @@ void ArchiveWriter::FlushOutput() {
     TellWritten();
 }
 
+// Every entry before the failing byte is told first, so the first one left holds it, unless the
+// byte was the current entry's.
 bool ArchiveWriter::TakeOutFailedEntry() {
     TellWritten();
-    // Every entry before the failing byte was told, so the first one left holds it, unless the
-    // byte was the current entry's.
-    if (untold_.empty() || !untold_.front().inArchive) {
+    std::optional<EntryLedger::TakenOut> failed = ledger_.TakeOutFirst();
+    if (!failed) {
         return false;
     }
-    Untold failed = std::move(untold_.front());
-    untold_.pop_front();
-    const std::uint32_t start = failed.entry.localHeaderOffset;
-    const std::uint32_t length = failed.end - start;
-    output_->Remove(start, failed.end);
-    for (Untold& later : untold_) {
-        if (later.inArchive) {
-            later.entry.localHeaderOffset -= length;
-            later.end -= length;
-        }
-    }
+    output_->Remove(failed->start, failed->end);
     if (writing_) {
-        currentStart_ -= length;
+        currentStart_ -= failed->end - failed->start;
     }
-    directorySize_ -= CentralRecordSize(failed.entry);
-    --untoldInArchive_;
-    failed.inArchive = false;
-    failed.outcome = {ArchiveWriteError, output_->systemError()};
-    if (Tell(failed)) {
-        TellWritten();
+    if (!Tell(failed->done, {ArchiveWriteError, output_->systemError()})) {
+        DropUntold();
+        return true;
     }
+    TellWritten();
     return true;
 }
 
+// Entries in the archive can only be waiting while it is open.
 void ArchiveWriter::TellWritten() {
-    while (!untold_.empty()) {
-        Untold& next = untold_.front();
-        if (next.inArchive && next.end > output_->written()) {
-            return;
-        }
-        Untold told = std::move(next);
-        untold_.pop_front();
-        if (told.inArchive) {
-            --untoldInArchive_;
-            entries_.push_back(told.entry);
-        }
-        if (!Tell(told)) {
-            return;
-        }
+    if (!ledger_.TellWritten(output_ ? output_->written() : 0)) {
+        DropUntold();
     }
-}
-
-bool ArchiveWriter::Tell(Untold& untold) {
-    if (!untold.done || untold.done(untold.outcome)) {
-        return true;
-    }
-    DropUntold();
-    return false;
 }
 
 // The entries are dropped from the first one in the archive on; what follows them is theirs or
 // the current entry's.
 void ArchiveWriter::DropUntold() {
-    std::uint32_t from = writing_ ? currentStart_ : written();
-    for (const Untold& untold : untold_) {
-        if (untold.inArchive) {
-            from = std::min(from, untold.entry.localHeaderOffset);
-            directorySize_ -= CentralRecordSize(untold.entry);
-        }
-    }
-    untold_.clear();
-    untoldInArchive_ = 0;
+    const std::uint32_t from = ledger_.DropUntold(writing_ ? currentStart_ : written());
     if (output_ && from < written()) {
         output_->Remove(from, written());
     }
@@ -429,18 +388,17 @@ ArchiveResult ArchiveWriter::Close() {
         const std::uint32_t start = written();
         // Add keeps this room for the directory; were it ever missing, nothing is written whose
         // offsets or sizes would have wrapped.
-        good = good &&
-               std::uint64_t{start} + directorySize_ + kEndRecordSize <= limits_.maxArchiveSize;
+        good = good && std::uint64_t{start} + ledger_.directorySize() + kEndRecordSize <=
+                           limits_.maxArchiveSize;
+        const std::vector<ArchiveEntry> recorded = ledger_.TakeRecorded();
         std::uint32_t count = 0;
-        for (const ArchiveEntry& entry : entries_) {
+        for (const ArchiveEntry& entry : recorded) {
             BuildCentralHeader(entry, record_);
             good =
                 good && output_->Append(record_.data(), static_cast<std::uint32_t>(record_.size()));
             ++count;
         }
         const std::uint32_t size = good ? written() - start : 0;
-        entries_.clear();
-        directorySize_ = 0;
         BuildEndRecord(count, size, start, record_);
         good = good && output_->Append(record_.data(), static_cast<std::uint32_t>(record_.size()));
         good = good && output_->Close();

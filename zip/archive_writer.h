@@ -20,16 +20,16 @@
 // finished with the entries recorded before it.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/archive_output.h"
 #include "zip/archive_result.h"
 #include "zip/entry_data.h"
+#include "zip/entry_ledger.h"
 #include "zip/entry_source.h"
 #include "zip/format/archive_entry.h"
 #include "zip/format/entry_name.h"
@@ -51,11 +51,6 @@ struct ArchiveLimits {
     std::uint64_t maxSourceSize = kSourceReadLimit - 1;
 };
 
-// Told how an entry ended. False ends the adding there: every entry added after this one is
-// dropped, never written and never told, as a collection that stops at its first failure wants;
-// the writer adds nothing more, and Close finishes the archive with the entries told before.
-using EntryDone = std::function<bool(const EntryOutcome& outcome)>;
-
 class ArchiveWriter {
 public:
     // All files, the archive and the sources, are reached through `files`.
@@ -72,14 +67,14 @@ public:
 
     // Creates the archive file, replacing one of that name. ArchiveOk or ArchiveFileError.
     ArchiveResult Open(std::u16string_view path);
-    // Adds the file at `sourcePath` as an entry called `entryName`, writes out what waits and
-    // returns the entry's result. ArchiveFileError when the source cannot be opened or a read of
-    // it fails (the entry is then rolled back).
-    ArchiveResult Add(std::u16string_view sourcePath, std::u16string_view entryName);
+    // Adds the file at `source` as an entry called `name`, writes out what waits and returns the
+    // entry's result. ArchiveFileError when the source cannot be opened or a read of it fails (the
+    // entry is then rolled back).
+    ArchiveResult Add(EntryName name, SourcePath source);
     // The same, without waiting for the entry's bytes to be written: `done` is told how it ended
     // once that is sure, in this call or a later one (at the latest at Flush). False when the
     // entry already failed (it is still told, in its turn) or was dropped.
-    bool Add(std::u16string_view sourcePath, std::u16string_view entryName, EntryDone done);
+    bool Add(EntryName name, SourcePath source, EntryDone done);
     // Adds an entry whose source another thread opens and reads: the same checks, outcome and
     // write calls as Add for that source under that name.
     bool AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done);
@@ -99,24 +94,13 @@ public:
     // it succeeded or the system gave none.
     std::uint32_t systemError() const { return systemError_; }
     // The entries told they were written, in order.
-    const std::vector<ArchiveEntry>& entries() const { return entries_; }
+    const std::vector<ArchiveEntry>& entries() const { return ledger_.recorded(); }
     // Null until the first compressed entry, then the same state for every later one.
     const deflate::CompressorState* compressor() const { return producer_.compressor(); }
 
 private:
     class FileSink;
     class CurrentEntry;
-
-    // An entry whose outcome has not been told yet.
-    struct Untold {
-        EntryDone done;
-        EntryOutcome outcome;
-        // Its bytes are in the archive: from entry.localHeaderOffset to `end`, still partly in
-        // the buffer, and it is told ArchiveOk once they were all written.
-        bool inArchive = false;
-        ArchiveEntry entry;
-        std::uint32_t end = 0;
-    };
 
     // How an entry's data ended: whether all of it reached the archive, how many bytes the
     // producer handed on, and whether the data had ended early on a failed read.
@@ -133,10 +117,9 @@ private:
     bool BeginEntry();
     EntryOutcome Admit(const HeaderName& name) const;
     // An admitted entry whose source's opening ended with `opened`. ArchiveOk: its bytes are in
-    // the archive, and it waits in untold_ to be told.
+    // the archive, and it waits in the ledger to be told.
     EntryOutcome WriteEntry(const HeaderName& name, ArchiveResult opened, const EntrySource& source,
                             const DataStep& writeData, EntryDone& done);
-    ArchiveEntry MakeEntry(const HeaderName& name, const EntrySource& source) const;
     // One piece of the current entry's data: all of it, or the entry has failed.
     bool WriteData(const std::uint8_t* bytes, std::uint32_t count);
     // Bytes of the current entry, added or put in place. False when the current entry failed to
@@ -156,7 +139,6 @@ private:
     bool TakeOutFailedEntry();
     // Tells, in order, every entry whose outcome is sure.
     void TellWritten();
-    bool Tell(Untold& untold);
     // Drops every entry not told yet, and the current one, and stops adding.
     void DropUntold();
 
@@ -167,14 +149,10 @@ private:
     std::uint32_t closedSize_ = 0;
     bool stopped_ = false; // a callback ended the adding
     std::uint32_t systemError_ = 0;
-    std::vector<ArchiveEntry> entries_;
-    std::deque<Untold> untold_;
-    std::size_t untoldInArchive_ = 0;
+    EntryLedger ledger_;
     EntryDataProducer ownProducer_;
     EntryDataProducer& producer_;
     EntrySource source_;
-    // Bytes of the central directory of the entries in the archive, told or not.
-    std::uint64_t directorySize_ = 0;
 
     // The entry being written.
     bool writing_ = false;

@@ -5,11 +5,23 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/archive_result.h"
 #include "zip/format/external_attributes.h"
 
 namespace zip {
+
+// The path of the file whose contents become an entry: a type of its own, so that it cannot be
+// passed where the entry's name belongs, nor a name where a path does. It refers to the text, as a
+// string view does, and holds none of its own.
+class SourcePath {
+public:
+    constexpr explicit SourcePath(std::u16string_view text) : text_(text) {}
+    constexpr std::u16string_view text() const { return text_; }
+
+private:
+    std::u16string_view text_;
+};
 
 struct EntrySource {
     std::unique_ptr<platform::File> sourceFile; // null when none is open

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/ascii_case.h"
+#include "platform/text/ascii_case.h"
 
 namespace gui::headless {
 namespace {

@@ -2,7 +2,7 @@
 // it must give, so a stray or missing entry fails as surely as a wrong value.
 #include "app/command_line_parser.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

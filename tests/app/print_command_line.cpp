@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/command_line.h"
-#include "platform/text.h"
+#include "platform/process/command_line.h"
+#include "platform/text/text.h"
 
 int main() {
     const std::string text = platform::ToUtf8(platform::ProcessCommandLine());

@@ -3,7 +3,7 @@
 // as it was given, whatever the test runner itself was started with.
 #include "app/command_line_parser.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

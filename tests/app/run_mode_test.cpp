@@ -3,7 +3,7 @@
 #include "app/kestro_app.h"
 #include "app/run_mode.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Arguments as a POSIX shell hands them over, joined into one text and parsed: each must reach
 // the option table as the user typed it.
 #include "app/command_line_parser.h"
-#include "platform/command_line.h"
+#include "platform/process/command_line.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The usage text, byte for byte, and the program name it carries.
 #include "app/usage_text.h"
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

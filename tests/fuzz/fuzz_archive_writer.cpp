@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "archive_reading.h"
-#include "platform/file.h"
-#include "platform/text.h"
+#include "platform/files/file.h"
+#include "platform/text/text.h"
+#include "tests/support/archive_check.h"
+#include "tests/support/memory_files.h"
 #include "zip/archive_writer.h"
 
 namespace {
@@ -31,129 +32,24 @@ void Check(bool ok) {
     }
 }
 
-// Which calls fail. Write calls are counted across the whole archive; a failing write takes a
-// random part of what it was offered. `diskFull` makes every write after the first failure fail.
-struct Faults {
+// Which write calls fail, counted across the whole archive; a failing write takes a random part of
+// what it was offered. `diskFull` makes every write after the first failure fail.
+struct WriteFaults {
     std::vector<bool> writeFails; // by write call, beyond the end: none
     std::vector<std::uint32_t> shortBy;
     bool diskFull = false;
-    std::map<std::u16string, std::uint64_t> readFailsAt; // source -> offset of the failing read
-    std::size_t writeCalls = 0;
     bool failedOnce = false;
-};
 
-class MemoryArchive final : public platform::File {
-public:
-    MemoryArchive(Bytes& bytes, Faults& faults) : bytes_(bytes), faults_(faults) {}
-
-    bool Read(void*, std::uint32_t, std::uint32_t* got) override {
-        *got = 0;
-        return false;
-    }
-
-    std::uint32_t Write(const void* data, std::uint32_t count) override {
-        const std::size_t call = faults_.writeCalls++;
-        std::uint32_t put = count;
-        const bool fails = (call < faults_.writeFails.size() && faults_.writeFails[call]) ||
-                           (faults_.diskFull && faults_.failedOnce);
-        if (fails && count != 0) {
-            const std::uint32_t seed = call < faults_.shortBy.size() ? faults_.shortBy[call] : 0;
-            put = seed % count; // always short, sometimes nothing
-            faults_.failedOnce = true;
+    std::uint32_t Taken(std::size_t call, std::uint32_t count) {
+        const bool fails =
+            (call < writeFails.size() && writeFails[call]) || (diskFull && failedOnce);
+        if (!fails || count == 0) {
+            return count;
         }
-        if (bytes_.size() < position_ + put) {
-            bytes_.resize(position_ + put);
-        }
-        if (put != 0) {
-            std::memcpy(bytes_.data() + position_, data, put);
-        }
-        position_ += put;
-        return put;
+        failedOnce = true;
+        const std::uint32_t seed = call < shortBy.size() ? shortBy[call] : 0;
+        return seed % count; // always short, sometimes nothing
     }
-
-    bool Seek(std::uint32_t offset) override {
-        position_ = offset;
-        return true;
-    }
-    bool Info(platform::FileInfo* info) override {
-        *info = {};
-        info->size = bytes_.size();
-        return true;
-    }
-    bool Truncate() override {
-        bytes_.resize(position_);
-        return true;
-    }
-
-private:
-    Bytes& bytes_;
-    Faults& faults_;
-    std::size_t position_ = 0;
-};
-
-class MemorySource final : public platform::File {
-public:
-    MemorySource(const Bytes& bytes, std::uint64_t failsAt) : bytes_(bytes), failsAt_(failsAt) {}
-
-    bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
-        *got = 0;
-        if (position_ >= failsAt_) {
-            return false;
-        }
-        std::size_t n = std::min<std::size_t>(count, bytes_.size() - position_);
-        n = std::min<std::size_t>(n, failsAt_ - position_);
-        if (n != 0) {
-            std::memcpy(buffer, bytes_.data() + position_, n);
-        }
-        position_ += n;
-        *got = static_cast<std::uint32_t>(n);
-        return true;
-    }
-    std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
-    bool Seek(std::uint32_t offset) override {
-        position_ = offset;
-        return true;
-    }
-    bool Info(platform::FileInfo* info) override {
-        *info = {};
-        info->size = bytes_.size();
-        info->attributes = platform::kFileAttributeArchive;
-        info->lastWriteTime = 132000000000000000ULL;
-        return true;
-    }
-    bool Truncate() override { return false; }
-
-private:
-    const Bytes& bytes_;
-    std::uint64_t failsAt_;
-    std::size_t position_ = 0;
-};
-
-class MemoryFiles final : public platform::FileSystem {
-public:
-    explicit MemoryFiles(Faults& faults) : faults_(faults) {}
-
-    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
-        const auto source = sources.find(std::u16string(path));
-        if (source == sources.end()) {
-            return nullptr;
-        }
-        const auto fails = faults_.readFailsAt.find(source->first);
-        const std::uint64_t failsAt =
-            fails == faults_.readFailsAt.end() ? UINT64_MAX : fails->second;
-        return std::make_unique<MemorySource>(source->second, failsAt);
-    }
-
-    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view) override {
-        archive.clear();
-        return std::make_unique<MemoryArchive>(archive, faults_);
-    }
-
-    std::map<std::u16string, Bytes> sources;
-    Bytes archive;
-
-private:
-    Faults& faults_;
 };
 
 // The name an entry must carry, derived here from the rules rather than from the writer: up to
@@ -184,8 +80,8 @@ std::string ExpectedName(const std::u16string& given) {
 }
 
 // Parses the archive from its end record and requires exactly `entries`.
-void ExpectArchive(const Bytes& archive, const std::vector<fuzzsupport::ExpectedEntry>& entries) {
-    const std::string problem = fuzzsupport::ArchiveProblem(archive, entries);
+void ExpectArchive(const Bytes& archive, const std::vector<testsupport::ExpectedEntry>& entries) {
+    const std::string problem = testsupport::ArchiveProblem(archive, entries);
     if (!problem.empty()) {
         std::fprintf(stderr, "fuzz_archive_writer: the archive closed whole is wrong: %s\n",
                      problem.c_str());
@@ -241,18 +137,24 @@ Bytes RandomContent(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    Faults faults;
-    MemoryFiles files(faults);
+    testsupport::MemoryFiles files;
+    WriteFaults faults;
+    files.SetWriteFault(
+        [&faults](std::size_t call, std::uint32_t count) { return faults.Taken(call, count); });
 
     const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(0, 8);
     std::vector<std::u16string> names;
     std::vector<std::u16string> paths;
+    std::map<std::u16string, Bytes> contents;
+    std::map<std::u16string, std::uint64_t> readFailsAt; // source -> offset of the failing read
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string path = u"source" + std::u16string(1, static_cast<char16_t>(u'0' + i));
         names.push_back(RandomName(in));
-        files.sources[path] = RandomContent(in);
+        contents[path] = RandomContent(in);
+        files.AddSource(path, contents[path]);
         if (in.ConsumeIntegralInRange(0, 7) == 0) {
-            faults.readFailsAt[path] = in.ConsumeIntegralInRange<std::uint64_t>(0, 150000);
+            readFailsAt[path] = in.ConsumeIntegralInRange<std::uint64_t>(0, 150000);
+            files.FailReadsAt(path, readFailsAt[path]);
         }
         paths.push_back(in.ConsumeIntegralInRange(0, 15) == 0 ? u"missing" : path);
     }
@@ -270,9 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     zip::ArchiveWriter writer(files);
     Check(writer.Open(u"archive.zip") == zip::ArchiveOk);
-    std::vector<fuzzsupport::ExpectedEntry> recorded;
+    std::vector<testsupport::ExpectedEntry> recorded;
     for (std::size_t i = 0; i < count; ++i) {
-        const zip::ArchiveResult result = writer.Add(paths[i], names[i]);
+        const zip::ArchiveResult result =
+            writer.Add(zip::EntryName(names[i]), zip::SourcePath(paths[i]));
         const std::string expected = ExpectedName(names[i]);
         if (expected.empty()) {
             Check(result == zip::ArchiveBadArgument);
@@ -282,13 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(result == zip::ArchiveFileError);
             continue;
         }
-        const Bytes& content = files.sources[paths[i]];
-        const auto fails = faults.readFailsAt.find(paths[i]);
+        const Bytes& content = contents[paths[i]];
+        const auto fails = readFailsAt.find(paths[i]);
         // A failure placed before the end fails the entry. One at the very end is met only when
         // the last read came back full and another one asks past it; a read that comes up short
         // at the file's size is its end. So the entry may end either way there, whole in the
         // archive when it ends well. One past the end is never reached.
-        const bool placed = fails != faults.readFailsAt.end();
+        const bool placed = fails != readFailsAt.end();
         const bool failsBeforeEnd = placed && fails->second < content.size();
         const bool failsAtEnd = placed && fails->second == content.size();
         if (result == zip::ArchiveFileError) {
@@ -305,11 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A failed entry must never keep the archive from being finished: Close fails only when one
     // of its own writes does.
-    const std::size_t writesBeforeClose = faults.writeCalls;
+    const std::size_t writesBeforeClose = files.writeCalls();
     const bool diskFullBeforeClose = faults.diskFull && faults.failedOnce;
     const zip::ArchiveResult closed = writer.Close();
     if (closed == zip::ArchiveOk) {
-        ExpectArchive(files.archive, recorded);
+        ExpectArchive(files.Written(u"archive.zip").All(), recorded);
         return 0;
     }
     Check(closed == zip::ArchiveWriteError);

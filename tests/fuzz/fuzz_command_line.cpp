@@ -5,7 +5,7 @@
 // arguments, the text also checks the rebuild: when every argument is a well-formed option, the
 // joined and parsed table must hold exactly what each argument said.
 #include "app/command_line_parser.h"
-#include "platform/command_line.h"
+#include "platform/process/command_line.h"
 
 #include <cstddef>
 #include <cstdint>

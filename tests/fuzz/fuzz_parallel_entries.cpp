@@ -30,9 +30,10 @@
 #include <utility>
 #include <vector>
 
-#include "archive_reading.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "platform/system_error.h"
+#include "tests/support/archive_check.h"
+#include "tests/support/serial_judge.h"
 #include "zip/archive.h"
 #include "zip/archive_result.h"
 #include "zip/archive_writer.h"
@@ -708,44 +709,18 @@ void Close(Outcome& out, zip::ArchiveHandle* handle, RunFiles& files) {
     out.events = std::move(files.events);
 }
 
-// The judge: the writer reads every entry itself, one after the other; a stopping collection adds
-// nothing once an entry is known to fail, and hears of nothing after the first failure.
+// The judge, over the run's files.
 Outcome Serial(const Plan& plan, const ArchiveFaults& faults, Policy policy) {
     RunFiles files(plan, faults);
     zip::ArchiveHandle* handle = OpenArchive(files, faults);
+    std::vector<testsupport::SerialEntry> entries;
+    for (const EntryPlan& entry : plan.entries) {
+        entries.push_back({entry.name, plan.paths[entry.source], entry.refusal});
+    }
+    testsupport::SerialRun run = testsupport::AddSerially(handle, entries, policy);
     Outcome out;
-    bool stopped = false;
-    auto done = [&out, &stopped, policy](const zip::EntryOutcome& outcome) {
-        out.told.push_back(outcome);
-        if (outcome.result != zip::ArchiveOk && out.firstFailure == zip::ArchiveOk) {
-            out.firstFailure = outcome.result;
-        }
-        stopped = outcome.result != zip::ArchiveOk && policy == Policy::Stop;
-        return !stopped;
-    };
-    for (std::size_t i = 0; i < plan.entries.size() && !stopped; ++i) {
-        const EntryPlan& entry = plan.entries[i];
-        bool mayBeWritten = false;
-        // A file no path can name fails as itself, archive or not: the collection refuses it
-        // without asking the writer.
-        if (entry.refusal) {
-            if (handle == nullptr) {
-                done(*entry.refusal);
-            } else {
-                handle->writer->Refuse(*entry.refusal, done);
-            }
-        } else if (handle == nullptr) {
-            done({zip::ArchiveBadArgument, 0});
-        } else {
-            mayBeWritten = handle->writer->Add(plan.paths[entry.source], entry.name, done);
-        }
-        if (!mayBeWritten && policy == Policy::Stop) {
-            break;
-        }
-    }
-    if (handle != nullptr) {
-        handle->writer->Flush();
-    }
+    out.told = std::move(run.told);
+    out.firstFailure = run.firstFailure;
     Close(out, handle, files);
     return out;
 }
@@ -772,7 +747,8 @@ Outcome Parallel(const Plan& plan, const ArchiveFaults& faults, Policy policy, u
         for (const EntryPlan& entry : plan.entries) {
             const bool goOn = entry.refusal
                                   ? entries.Refuse(*entry.refusal, done)
-                                  : entries.Add(entry.name, plan.paths[entry.source], done);
+                                  : entries.Add(zip::EntryName(entry.name),
+                                                zip::SourcePath(plan.paths[entry.source]), done);
             if (!goOn) {
                 break;
             }
@@ -847,7 +823,7 @@ std::string ReadArchive(const Bytes& archive, const Plan& plan, const Outcome& o
     if (out.told.size() > plan.entries.size()) {
         return "more entries told than there are";
     }
-    std::vector<fuzzsupport::ExpectedEntry> written;
+    std::vector<testsupport::ExpectedEntry> written;
     for (std::size_t i = 0; i < out.told.size(); ++i) {
         if (out.told[i].result != zip::ArchiveOk) {
             continue;
@@ -856,7 +832,7 @@ std::string ReadArchive(const Bytes& archive, const Plan& plan, const Outcome& o
         const Span& data = plan.sources[entry.source].data;
         written.push_back({Narrow(entry.name), data.data(), data.size(), entry.stored ? 0 : 8});
     }
-    return fuzzsupport::ArchiveProblem(archive, written);
+    return testsupport::ArchiveProblem(archive, written);
 }
 
 void ExpectReadable(const Outcome& out, const std::string& run, const Plan& plan,

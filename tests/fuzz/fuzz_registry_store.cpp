@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/registry_store.h"
+#include "platform/registry/store/registry_store.h"
 
 namespace store = platform::registry_store;
 

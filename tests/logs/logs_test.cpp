@@ -2,16 +2,19 @@
 // to some other folder, and how the files found are numbered and told, on a real folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "logs/add_logs.h"
 #include "logs/log_folder.h"
-#include "platform/path_buffer.h"
-#include "platform/text.h"
+#include "platform/paths/path_buffer.h"
+#include "platform/text/text.h"
+#include "tests/support/archive_reading.h"
 #include "tests/support/scratch_folder.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
@@ -32,6 +35,11 @@ protected:
         const fs::path path = root_ / fs::u8path(relative);
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
+    }
+
+    static testsupport::Bytes ReadAll(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return testsupport::Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
     fs::path root_;
@@ -103,19 +111,32 @@ TEST_F(LogsTest, EveryFileIsToldInTheSearchsOrderWithItsNumber) {
     std::vector<logs::FoundLog> told;
     {
         zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::GoOn, 2);
-        logs::AddLogs(folder.search(), folder.folder(), entries,
+        logs::AddLogs(folder.search(), entries,
                       [&told](const logs::FoundLog& log, const zip::EntryOutcome& outcome) {
                           EXPECT_EQ(outcome.result, zip::ArchiveOk);
                           told.push_back(log);
                       });
     }
     EXPECT_EQ(zip::CloseArchive(archive), zip::ArchiveOk);
+    // The three logs, whatever order the system lists them in: never a folder, never nothing.
+    std::vector<std::u16string> sorted = searched;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::u16string>{u"a.erl", u"b.erl", u"c.erl"}));
     ASSERT_EQ(told.size(), searched.size());
     for (std::size_t i = 0; i < told.size(); ++i) {
         EXPECT_EQ(told[i].number, static_cast<int>(i));
         EXPECT_EQ(told[i].name, searched[i]);
         EXPECT_EQ(told[i].path.substr(told[i].path.size() - told[i].name.size()), told[i].name);
         EXPECT_EQ(told[i].path.compare(0, folder.folder().size(), folder.folder()), 0);
+    }
+    const testsupport::ReadArchive read = testsupport::ParseArchive(ReadAll(root_ / "logs.zip"));
+    EXPECT_EQ(read.problem, "");
+    ASSERT_EQ(read.entries.size(), searched.size());
+    for (std::size_t i = 0; i < read.entries.size(); ++i) {
+        const std::string name = platform::ToUtf8(searched[i]);
+        EXPECT_EQ(read.entries[i].central.name, name);
+        const std::string content = "content of " + name;
+        EXPECT_EQ(std::string(read.entries[i].data.begin(), read.entries[i].data.end()), content);
     }
 }
 

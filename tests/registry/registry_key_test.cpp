@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "errors/exception.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/registry/registry.h"
+#include "platform/text/text.h"
 #include "registry/registry_key.h"
 #include "tests/registry/test_key.h"
 

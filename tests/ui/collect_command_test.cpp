@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "errors/exception.h"
-#include "platform/file.h"
-#include "platform/registry.h"
+#include "platform/files/file.h"
+#include "platform/registry/registry.h"
+#include "tests/support/holding_files.h"
 #include "tests/ui/collector_fixture.h"
 #include "tests/zip/archive_test_util.h"
 #include "ui/kestro_dlg.h"
@@ -161,7 +162,7 @@ TEST_F(CollectCommandTest, LineBreaksAndTabsInNamesAreShownEscapedOnTheirOwnLine
     for (const auto& [name, isFolder] : ListErl(folder)) {
         numbered.push_back(U16("  " + std::to_string(numbered.size()) + ": " + shown.at(name)));
         const std::string content = "content of " + name;
-        entries.emplace_back(name, ziptest::Bytes(content.begin(), content.end()));
+        entries.emplace_back(name, testsupport::Bytes(content.begin(), content.end()));
     }
     const std::string archive = Desktop() + "/MorwynRemaster_x86_erl.zip";
 
@@ -360,43 +361,6 @@ TEST_F(CollectCommandTest, AFailureOutsideTheFamilyComesOutOfTheDialog) {
     EXPECT_TRUE(clicked);
 }
 
-// The files of a run that is held up in one log: its opening waits until the test lets it go, so a
-// test sees the dialog mid-run for as long as it likes, without any timing. Everything else is
-// the system's own files.
-class HoldingFiles final : public platform::FileSystem {
-public:
-    explicit HoldingFiles(std::u16string heldName) : heldName_(u"/" + std::move(heldName)) {}
-
-    // Each opening of the held log waits for a release of its own, so every run is held anew.
-    std::unique_ptr<platform::File> OpenForRead(std::u16string_view path) override {
-        if (path.size() >= heldName_.size() &&
-            path.substr(path.size() - heldName_.size()) == heldName_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return released_ > let_; });
-            ++let_;
-        }
-        return platform::SystemFiles().OpenForRead(path);
-    }
-
-    std::unique_ptr<platform::File> CreateForWrite(std::u16string_view path) override {
-        return platform::SystemFiles().CreateForWrite(path);
-    }
-
-    // Lets one opening of the held log go on; it then reads the log as it is, an empty file.
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++released_;
-        changed_.notify_all();
-    }
-
-private:
-    const std::u16string heldName_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int released_ = 0;
-    int let_ = 0;
-};
-
 // Bytes that do not compress, so that each file alone fills a write's worth of the archive.
 std::string Incompressible(std::uint32_t seed, std::size_t size) {
     std::mt19937 generator(seed);
@@ -422,7 +386,7 @@ protected:
             WriteFile("games/m1/bin32/GameGuard/" + name, contents_[name]);
         }
         WriteFile("games/m1/bin32/GameGuard/held.erl", "");
-        held_ = std::make_unique<HoldingFiles>(u"held.erl");
+        held_ = std::make_unique<testsupport::HoldingFiles>(u"/held.erl");
         scopedFiles_ = std::make_unique<platform::ScopedFileSystem>(*held_);
         archive_ = Desktop() + "/MorwynRemaster_x86_erl.zip";
         expectedLog_ = Concat(
@@ -459,7 +423,7 @@ protected:
 
     std::string folder_;
     std::map<std::string, std::string> contents_;
-    std::unique_ptr<HoldingFiles> held_;
+    std::unique_ptr<testsupport::HoldingFiles> held_;
     std::unique_ptr<platform::ScopedFileSystem> scopedFiles_;
     std::string archive_;
     std::vector<std::u16string> expectedLog_;
@@ -504,7 +468,7 @@ TEST_F(HeldCollectionTest, LinesReachTheLogDuringTheRunWhileTheCommandsWait) {
 // ever, since only the test lets the run go: after a generous while the run is let go anyway, so
 // that such a dialog fails the test instead of hanging it. False when that was needed.
 bool RequestEndWithoutWaiting(HeadlessDialog& dialog, void (HeadlessDialog::*request)(),
-                              HoldingFiles& held) {
+                              testsupport::HoldingFiles& held) {
     constexpr std::chrono::minutes kGenerous(1);
     std::promise<void> returned;
     std::future<void> done = returned.get_future();

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "gui/window_types.h"
-#include "platform/shell_open.h"
-#include "platform/text.h"
+#include "platform/shell/shell_open.h"
+#include "platform/text/text.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/dialog_templates.h"
 #include "tests/zip/archive_test_util.h"
@@ -184,7 +184,7 @@ void CollectorFixture::ExpectArchive(
     const std::string& archive, const std::vector<std::pair<std::string, std::string>>& entries) {
     ziptest::ExpectedEntries expected;
     for (const auto& [name, content] : entries) {
-        expected.emplace_back(name, ziptest::Bytes(content.begin(), content.end()));
+        expected.emplace_back(name, testsupport::Bytes(content.begin(), content.end()));
     }
     {
         SCOPED_TRACE("archive " + archive);

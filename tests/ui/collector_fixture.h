@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/headless/headless_dialog_backend.h"
-#include "platform/shell_open.h"
+#include "platform/shell/shell_open.h"
 
 namespace kestro_test {
 

@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
+#include "tests/support/faulty_files.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/zip/test_files.h"
 #include "zip/archive.h"
 #include "zip/archive_writer.h"
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
 // Local headers follow one another without gaps, from offset 0 up to the central directory.
-void ExpectEntriesBackToBack(const ziptest::ReadArchive& a) {
+void ExpectEntriesBackToBack(const testsupport::ReadArchive& a) {
     std::uint32_t offset = 0;
     for (const auto& e : a.entries) {
         EXPECT_EQ(e.central.localHeaderOffset, offset) << e.central.name;
@@ -32,13 +32,14 @@ struct Outcome {
 };
 
 Outcome WriteArchive(const std::u16string& archivePath, const std::vector<Source>& sources,
-                     const std::vector<std::u16string>& paths, ziptest::TestFiles& files) {
+                     const std::vector<std::u16string>& paths, testsupport::FaultyFiles& files) {
     Outcome out;
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     EXPECT_NE(handle, nullptr);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         out.adds.push_back(
-            zip::AddArchiveEntry(handle, platform::FromUtf8(sources[i].entryName), paths[i]));
+            zip::AddArchiveEntry(handle, zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                                 zip::SourcePath(paths[i])));
         out.bytesAfter.push_back(files.bytesWritten());
     }
     out.close = zip::CloseArchive(handle);
@@ -65,12 +66,15 @@ TEST(ArchiveFailure, SourceThatCannotBeOpenedWritesNothing) {
 
     zip::ArchiveWriter writer;
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(paths[0], u"a.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])), zip::ArchiveOk);
     const std::uint32_t before = writer.written();
-    EXPECT_EQ(writer.Add(missing, u"gone.erl"), zip::ArchiveFileError);
-    EXPECT_EQ(writer.Add(ziptest::ScratchDir("unopenable"), u"folder.erl"), zip::ArchiveFileError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"gone.erl"), zip::SourcePath(missing)),
+              zip::ArchiveFileError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"folder.erl"),
+                         zip::SourcePath(ziptest::ScratchDir("unopenable"))),
+              zip::ArchiveFileError);
     EXPECT_EQ(writer.written(), before);
-    ASSERT_EQ(writer.Add(paths[1], u"b.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"b.erl"), zip::SourcePath(paths[1])), zip::ArchiveOk);
     ASSERT_EQ(writer.entries().size(), 2u);
     EXPECT_EQ(writer.entries()[1].localHeaderOffset, before);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
@@ -81,13 +85,16 @@ TEST(ArchiveFailure, SourceThatCannotBeOpenedWritesNothing) {
 }
 
 TEST(ArchiveFailure, EmptyNameIsRefusedBeforeAnythingHappens) {
-    ziptest::TestFiles files;
+    testsupport::FaultyFiles files;
     zip::ArchiveWriter writer(files);
     ASSERT_EQ(writer.Open(ziptest::Join(ziptest::ScratchDir("noname"), "noname.zip")),
               zip::ArchiveOk);
-    EXPECT_EQ(writer.Add(u"whatever", u""), zip::ArchiveBadArgument);
+    EXPECT_EQ(writer.Add(zip::EntryName(u""), zip::SourcePath(u"whatever")),
+              zip::ArchiveBadArgument);
     // A name is read up to its terminator, as from a fixed buffer.
-    EXPECT_EQ(writer.Add(u"whatever", std::u16string_view(u"\0abc", 4)), zip::ArchiveBadArgument);
+    EXPECT_EQ(
+        writer.Add(zip::EntryName(std::u16string_view(u"\0abc", 4)), zip::SourcePath(u"whatever")),
+        zip::ArchiveBadArgument);
     EXPECT_EQ(files.opened(), 0);
     EXPECT_EQ(writer.written(), 0u);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
@@ -99,7 +106,7 @@ TEST(ArchiveFailure, AddAfterCloseIsRefused) {
     ASSERT_EQ(writer.Open(ziptest::Join(ziptest::ScratchDir("afterclose"), "a.zip")),
               zip::ArchiveOk);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-    EXPECT_EQ(writer.Add(paths[0], u"a.erl"), zip::ArchiveClosed);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])), zip::ArchiveClosed);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 }
 
@@ -116,7 +123,7 @@ TEST(ArchiveFailure, ShortWriteAtEveryWriteCallBoundary) {
     const auto paths = ziptest::WriteSources("shortwrite", sources);
     const std::u16string scratch = ziptest::ScratchDir("shortwrite");
 
-    ziptest::TestFiles clean;
+    testsupport::FaultyFiles clean;
     const Outcome reference =
         WriteArchive(ziptest::Join(scratch, "clean.zip"), sources, paths, clean);
     for (zip::ArchiveResult r : reference.adds) {
@@ -137,9 +144,9 @@ TEST(ArchiveFailure, ShortWriteAtEveryWriteCallBoundary) {
         while (reference.bytesAfter[owner] <= at) {
             ++owner;
         }
-        ziptest::Faults faults;
+        testsupport::Faults faults;
         faults.shortWriteOnceAt = at;
-        ziptest::TestFiles files(faults);
+        testsupport::FaultyFiles files(faults);
         const std::string name = "short_at_" + std::to_string(at);
         const std::u16string archivePath = ziptest::ReaderArchivePath(name);
         const Outcome outcome = WriteArchive(archivePath, sources, paths, files);
@@ -191,14 +198,16 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
         const auto paths = ziptest::WriteSources("diskfull", sources);
         const std::u16string archivePath = ziptest::ReaderArchivePath(c.name);
 
-        ziptest::Faults faults;
-        ziptest::TestFiles files(faults);
+        testsupport::Faults faults;
+        testsupport::FaultyFiles files(faults);
         zip::ArchiveWriter writer(files);
         ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-        ASSERT_EQ(writer.Add(paths[0], u"a.erl"), zip::ArchiveOk);
+        ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])), zip::ArchiveOk);
         files.faults().writeCapacity = writer.written() + c.roomAfterFirst;
-        EXPECT_EQ(writer.Add(paths[1], platform::FromUtf8(c.bigName)), zip::ArchiveWriteError);
-        EXPECT_EQ(writer.Add(paths[2], u"c.erl"), c.third);
+        EXPECT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(c.bigName)), zip::SourcePath(paths[1])),
+            zip::ArchiveWriteError);
+        EXPECT_EQ(writer.Add(zip::EntryName(u"c.erl"), zip::SourcePath(paths[2])), c.third);
         EXPECT_EQ(writer.Close(), c.close);
         if (c.close != zip::ArchiveOk) {
             ziptest::RemoveFile(archivePath);
@@ -237,15 +246,18 @@ TEST(ArchiveFailure, CloseThatFailsGivesItsOwnSystemReason) {
     const std::u16string missing = ziptest::Join(ziptest::ScratchDir("closefail"), "gone.erl");
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ziptest::Faults faults;
+        testsupport::Faults faults;
         faults.writeFailureReason = kDiskFull;
-        ziptest::TestFiles files(faults);
+        testsupport::FaultyFiles files(faults);
         const std::u16string archivePath =
             ziptest::Join(ziptest::ScratchDir("closefail"), std::string(c.name) + ".zip");
         zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
         ASSERT_NE(handle, nullptr);
-        ASSERT_EQ(zip::AddArchiveEntry(handle, u"a.erl", paths[0]), zip::ArchiveOk);
-        ASSERT_EQ(zip::AddArchiveEntry(handle, u"gone.erl", missing), zip::ArchiveFileError);
+        ASSERT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])),
+                  zip::ArchiveOk);
+        ASSERT_EQ(
+            zip::AddArchiveEntry(handle, zip::EntryName(u"gone.erl"), zip::SourcePath(missing)),
+            zip::ArchiveFileError);
         ASSERT_NE(zip::ArchiveSystemError(handle), 0u);
         handle->writer->Flush();
         files.faults().writeCapacity = handle->writer->written() + c.roomForTheEnd;
@@ -270,15 +282,20 @@ TEST(ArchiveFailure, ReadFailingHalfWayFailsTheEntry) {
                                          {"after.erl", "after.erl", small}};
     const auto paths = ziptest::WriteSources("readfail", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("read_fails_half_way");
-    ziptest::Faults faults;
+    testsupport::Faults faults;
     faults.readFailsAt = 100000;
-    ziptest::TestFiles files(faults);
+    testsupport::FaultyFiles files(faults);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"before.erl", paths[0]), zip::ArchiveOk);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.erl", paths[1]), zip::ArchiveFileError);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"cut.zip", paths[2]), zip::ArchiveFileError);
-    EXPECT_EQ(zip::AddArchiveEntry(handle, u"after.erl", paths[3]), zip::ArchiveOk);
+    EXPECT_EQ(
+        zip::AddArchiveEntry(handle, zip::EntryName(u"before.erl"), zip::SourcePath(paths[0])),
+        zip::ArchiveOk);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"cut.erl"), zip::SourcePath(paths[1])),
+              zip::ArchiveFileError);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"cut.zip"), zip::SourcePath(paths[2])),
+              zip::ArchiveFileError);
+    EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"after.erl"), zip::SourcePath(paths[3])),
+              zip::ArchiveOk);
     EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
 
     const ExpectedEntries expected = {{"before.erl", small}, {"after.erl", small}};

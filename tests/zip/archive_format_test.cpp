@@ -1,14 +1,42 @@
 // The bytes of written archives, decoded field by field.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include <type_traits>
+#include <utility>
+
+#include "platform/text/text.h"
+#include "tests/support/faulty_files.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/zip/test_files.h"
 #include "zip/archive.h"
+#include "zip/parallel/parallel_entries.h"
 
 namespace {
 
-using ziptest::Bytes;
+// An entry's name and its source's path are both text; swapped, the archive would hold entries
+// named like paths with the contents of nothing. Their types keep a swap from compiling, at every
+// way an entry is added.
+template <typename Adder, typename Name, typename Path, typename = void>
+struct AddsWith : std::false_type {};
+template <typename Adder, typename Name, typename Path>
+struct AddsWith<
+    Adder, Name, Path,
+    std::void_t<decltype(std::declval<Adder&>().Add(std::declval<Name>(), std::declval<Path>()))>>
+    : std::true_type {};
+template <typename Name, typename Path>
+constexpr bool kHandleAddsWith =
+    std::is_invocable_v<decltype(&zip::AddArchiveEntry), zip::ArchiveHandle*, Name, Path>;
+
+static_assert(AddsWith<zip::ArchiveWriter, zip::EntryName, zip::SourcePath>::value);
+static_assert(!AddsWith<zip::ArchiveWriter, zip::SourcePath, zip::EntryName>::value);
+static_assert(!AddsWith<zip::ArchiveWriter, std::u16string_view, std::u16string_view>::value);
+static_assert(AddsWith<zip::ParallelEntries, zip::EntryName, zip::SourcePath>::value);
+static_assert(!AddsWith<zip::ParallelEntries, zip::SourcePath, zip::EntryName>::value);
+static_assert(!AddsWith<zip::ParallelEntries, std::u16string_view, std::u16string_view>::value);
+static_assert(kHandleAddsWith<zip::EntryName, zip::SourcePath>);
+static_assert(!kHandleAddsWith<zip::SourcePath, zip::EntryName>);
+static_assert(!kHandleAddsWith<std::u16string_view, std::u16string_view>);
+
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
@@ -20,8 +48,8 @@ platform::FileTime FromUnix(std::int64_t seconds) {
     return static_cast<platform::FileTime>(116444736000000000LL + seconds * 10000000);
 }
 
-ziptest::Faults FixedSourceFacts(std::uint32_t attributes) {
-    ziptest::Faults f;
+testsupport::Faults FixedSourceFacts(std::uint32_t attributes) {
+    testsupport::Faults f;
     platform::FileInfo info;
     info.attributes = attributes;
     info.lastWriteTime = FromUnix(kModified);
@@ -55,7 +83,7 @@ Bytes CentralExtra() {
 
 struct Written {
     std::u16string path;
-    ziptest::ReadArchive archive;
+    testsupport::ReadArchive archive;
 };
 
 // Writes `sources` through the handle operations with fixed source facts, checks the archive
@@ -63,13 +91,15 @@ struct Written {
 Written WriteAndRead(const std::string& name, const std::vector<Source>& sources,
                      std::uint32_t attributes = 0x20) {
     const auto paths = ziptest::WriteSources(name, sources);
-    ziptest::TestFiles files(FixedSourceFacts(attributes));
+    testsupport::FaultyFiles files(FixedSourceFacts(attributes));
     const std::u16string archivePath = ziptest::ReaderArchivePath(name);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     EXPECT_NE(handle, nullptr);
     ExpectedEntries expected;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        EXPECT_EQ(zip::AddArchiveEntry(handle, platform::FromUtf8(sources[i].entryName), paths[i]),
+        EXPECT_EQ(zip::AddArchiveEntry(handle,
+                                       zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                                       zip::SourcePath(paths[i])),
                   zip::ArchiveOk)
             << sources[i].entryName;
         std::string stored = sources[i].entryName;
@@ -225,7 +255,9 @@ TEST(ArchiveFormat, RealFilesOfAwkwardSizesReadBackIntact) {
     ASSERT_NE(handle, nullptr);
     ExpectedEntries expected;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        EXPECT_EQ(zip::AddArchiveEntry(handle, platform::FromUtf8(sources[i].entryName), paths[i]),
+        EXPECT_EQ(zip::AddArchiveEntry(handle,
+                                       zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                                       zip::SourcePath(paths[i])),
                   zip::ArchiveOk);
         expected.emplace_back(sources[i].entryName, sources[i].data);
     }
@@ -235,20 +267,24 @@ TEST(ArchiveFormat, RealFilesOfAwkwardSizesReadBackIntact) {
 }
 
 TEST(ArchiveHandle, NullHandleCallsReturnBadArgumentAndTouchNothing) {
-    EXPECT_EQ(zip::AddArchiveEntry(nullptr, u"a.erl", u"does-not-matter"), 0x10000u);
+    EXPECT_EQ(zip::AddArchiveEntry(nullptr, zip::EntryName(u"a.erl"),
+                                   zip::SourcePath(u"does-not-matter")),
+              0x10000u);
     EXPECT_EQ(zip::CloseArchive(nullptr), 0x10000u);
 }
 
 TEST(ArchiveHandle, HandleWithoutWriterIsABadArgument) {
     zip::ArchiveHandle empty;
-    EXPECT_EQ(zip::AddArchiveEntry(&empty, u"a.erl", u"x"), zip::ArchiveBadArgument);
+    EXPECT_EQ(zip::AddArchiveEntry(&empty, zip::EntryName(u"a.erl"), zip::SourcePath(u"x")),
+              zip::ArchiveBadArgument);
     EXPECT_EQ(zip::CloseArchive(&empty), zip::ArchiveBadArgument);
 }
 
 TEST(ArchiveHandle, HandleOfAnotherKindIsRefused) {
     zip::ArchiveHandle other;
     other.kind = 1;
-    EXPECT_EQ(zip::AddArchiveEntry(&other, u"a.erl", u"x"), zip::ArchiveWrongHandle);
+    EXPECT_EQ(zip::AddArchiveEntry(&other, zip::EntryName(u"a.erl"), zip::SourcePath(u"x")),
+              zip::ArchiveWrongHandle);
     EXPECT_EQ(zip::CloseArchive(&other), zip::ArchiveWrongHandle);
 }
 
@@ -256,10 +292,11 @@ TEST(ArchiveHandle, ArchivePathsThatCannotBeCreatedGiveNull) {
     const std::u16string dir = ziptest::ScratchDir("uncreatable");
     const std::u16string paths[] = {dir, ziptest::Join(dir, "missing/parent/a.zip"), u""};
     for (const std::u16string& path : paths) {
-        ziptest::TestFiles files;
+        testsupport::FaultyFiles files;
         zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
         EXPECT_EQ(handle, nullptr) << platform::ToUtf8(path);
-        EXPECT_EQ(zip::AddArchiveEntry(handle, u"a.erl", path), zip::ArchiveBadArgument);
+        EXPECT_EQ(zip::AddArchiveEntry(handle, zip::EntryName(u"a.erl"), zip::SourcePath(path)),
+                  zip::ArchiveBadArgument);
         EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveBadArgument);
         EXPECT_EQ(files.opened(), 0);
     }

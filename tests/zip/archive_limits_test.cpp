@@ -11,16 +11,16 @@
 
 #include <ostream>
 
-#include "platform/text.h"
-#include "tests/zip/memory_files.h"
+#include "platform/text/text.h"
+#include "tests/support/memory_files.h"
 #include "tests/zip/test_support.h"
 #include "zip/archive_writer.h"
 
 namespace {
 
-using ziptest::Bytes;
-using ziptest::Le16;
-using ziptest::Le32;
+using testsupport::Bytes;
+using testsupport::Le16;
+using testsupport::Le32;
 
 #if KESTRO_FOUR_GIB_TESTS
 constexpr bool kFourGiBTests = true;
@@ -80,7 +80,7 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     zip::ArchiveLimits limits;
     limits.maxEntries = GetParam().maxEntries;
     const int count = static_cast<int>(limits.maxEntries);
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     const Bytes data = {'x', 'y'};
     files.AddSource(u"tiny", data);
     const std::u16string archivePath = u"many.zip";
@@ -90,15 +90,18 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     char name[16];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "e%05d.gz", i);
-        const zip::ArchiveResult added = writer.Add(u"tiny", platform::FromUtf8(name));
+        const zip::ArchiveResult added =
+            writer.Add(zip::EntryName(platform::FromUtf8(name)), zip::SourcePath(u"tiny"));
         if (added != zip::ArchiveOk) {
             FAIL() << "entry " << i << " gave " << zip::ArchiveResultName(added);
         }
     }
     const int opened = files.opened();
     const std::uint32_t written = writer.written();
-    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.gz"), zip::ArchiveWriteError);
-    EXPECT_EQ(writer.Add(u"tiny", u"one_too_many.erl"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.gz"), zip::SourcePath(u"tiny")),
+              zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.erl"), zip::SourcePath(u"tiny")),
+              zip::ArchiveWriteError);
     // Refused before the source was opened or a byte was written.
     EXPECT_EQ(files.opened(), opened);
     EXPECT_EQ(writer.written(), written);
@@ -107,7 +110,8 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     EXPECT_EQ(writer.compressor(), nullptr);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
-    const ziptest::ReadArchive archive = ziptest::ParseArchive(files.Written(archivePath).All());
+    const testsupport::ReadArchive archive =
+        testsupport::ParseArchive(files.Written(archivePath).All());
     EXPECT_EQ(archive.problem, "");
     EXPECT_EQ(archive.end.entriesHere, count);
     EXPECT_EQ(archive.end.entriesTotal, count);
@@ -130,24 +134,25 @@ struct HugeSourceCase {
 void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceCase& t) {
     const Bytes a = ziptest::LogText(90, 3000);
     const Bytes c = ziptest::LogText(91, 2000);
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     files.AddSource(u"a", a);
     files.AddSource(u"huge", {}, t.size);
     files.AddSource(u"c", c);
     const std::u16string archivePath = u"huge.zip";
     zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(u"a", u"a.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(u"a")), zip::ArchiveOk);
     const std::uint32_t before = writer.written();
-    EXPECT_EQ(writer.Add(u"huge", platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(u"huge")),
+              zip::ArchiveWriteError);
     EXPECT_EQ(writer.written(), before);
-    ASSERT_EQ(writer.Add(u"c", u"c.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"c.erl"), zip::SourcePath(u"c")), zip::ArchiveOk);
     EXPECT_EQ(writer.entries().back().localHeaderOffset, before);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
 
     const Bytes bytes = files.Written(archivePath).All();
     EXPECT_EQ(bytes.size(), writer.written());
-    const ziptest::ReadArchive archive = ziptest::ParseArchive(bytes);
+    const testsupport::ReadArchive archive = testsupport::ParseArchive(bytes);
     EXPECT_EQ(archive.problem, "");
     ASSERT_EQ(archive.entries.size(), 2u);
     EXPECT_EQ(archive.entries[0].central.name, "a.erl");
@@ -188,16 +193,20 @@ TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
         const Bytes largest = ziptest::LogText(94, 5000);
         Bytes oneMore = largest;
         oneMore.push_back('!');
-        ziptest::MemoryFiles files;
+        testsupport::MemoryFiles files;
         files.AddSource(u"largest", largest);
         files.AddSource(u"one_more", oneMore);
         zip::ArchiveWriter writer(files, limits);
         ASSERT_EQ(writer.Open(u"edge.zip"), zip::ArchiveOk);
-        EXPECT_EQ(writer.Add(u"one_more", platform::FromUtf8(entryName)), zip::ArchiveWriteError);
-        ASSERT_EQ(writer.Add(u"largest", platform::FromUtf8(entryName)), zip::ArchiveOk);
+        EXPECT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"one_more")),
+            zip::ArchiveWriteError);
+        ASSERT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"largest")),
+            zip::ArchiveOk);
         EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-        const ziptest::ReadArchive archive =
-            ziptest::ParseArchive(files.Written(u"edge.zip").All());
+        const testsupport::ReadArchive archive =
+            testsupport::ParseArchive(files.Written(u"edge.zip").All());
         EXPECT_EQ(archive.problem, "");
         ASSERT_EQ(archive.entries.size(), 1u);
         EXPECT_EQ(archive.entries[0].data, largest);
@@ -227,7 +236,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     // "fill.gz" and "last.gz" both have 7 bytes of name.
     const std::uint64_t fillSize = largestArchive - 2 * LocalRecord(7) - 2 * CentralRecord(7) - 22 -
                                    static_cast<std::uint64_t>(last.size());
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     files.AddSource(u"fill", {}, fillSize);
     files.AddSource(u"last", last);
     files.AddSource(u"one_more", oneMore);
@@ -236,7 +245,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     const std::u16string archivePath = u"full.zip";
     zip::ArchiveWriter writer(files, limits);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(u"fill", u"fill.gz"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"fill.gz"), zip::SourcePath(u"fill")), zip::ArchiveOk);
     const std::uint32_t afterFill = writer.written();
     ASSERT_EQ(afterFill, LocalRecord(7) + fillSize);
 
@@ -247,21 +256,24 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     };
     for (const TooLargeCase& t : refused) {
         SCOPED_TRACE(t.name);
-        EXPECT_EQ(writer.Add(t.source, platform::FromUtf8(t.entryName)), zip::ArchiveWriteError);
+        EXPECT_EQ(
+            writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(t.source)),
+            zip::ArchiveWriteError);
         EXPECT_EQ(writer.written(), afterFill);
         EXPECT_EQ(writer.entries().size(), 1u);
     }
     // Headers that would never reach the file are not written either.
     EXPECT_LE(files.Written(archivePath).highest(), largestArchive);
 
-    ASSERT_EQ(writer.Add(u"last", u"last.gz"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"last.gz"), zip::SourcePath(u"last")), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive - 2 * CentralRecord(7) - 22);
     // Not even an empty entry with a one-letter name fits any more.
-    EXPECT_EQ(writer.Add(u"empty", u"z.gz"), zip::ArchiveWriteError);
+    EXPECT_EQ(writer.Add(zip::EntryName(u"z.gz"), zip::SourcePath(u"empty")),
+              zip::ArchiveWriteError);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive);
 
-    const ziptest::SparseBytes& file = files.Written(archivePath);
+    const testsupport::SparseBytes& file = files.Written(archivePath);
     ASSERT_EQ(file.length(), largestArchive);
     // The central directory and the end record, decoded from the file's last bytes.
     const std::uint32_t directorySize = 2 * CentralRecord(7);

@@ -19,11 +19,11 @@ std::vector<std::u16string> WriteSources(const std::string& folder,
 
 ReadArchive ReadBackAndCompare(const std::u16string& archivePath, const ExpectedEntries& expected) {
     const Bytes file = ReadFileBytes(archivePath);
-    ReadArchive archive = ParseArchive(file);
+    ReadArchive archive = testsupport::ParseArchive(file);
     EXPECT_EQ(archive.problem, "");
     EXPECT_EQ(archive.entries.size(), expected.size());
     for (std::size_t i = 0; i < archive.entries.size() && i < expected.size(); ++i) {
-        const ReadEntry& e = archive.entries[i];
+        const testsupport::ReadEntry& e = archive.entries[i];
         EXPECT_EQ(e.central.name, expected[i].first) << "entry " << i;
         EXPECT_EQ(e.local.name, expected[i].first) << "entry " << i;
         EXPECT_TRUE(e.data == expected[i].second) << "data of entry " << i << " differs";

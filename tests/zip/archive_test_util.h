@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_reading.h"
 #include "tests/zip/test_support.h"
-#include "tests/zip/zip_reading.h"
 
 namespace ziptest {
 

@@ -2,13 +2,13 @@
 // compressed before it.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "tests/zip/archive_test_util.h"
 #include "zip/archive_writer.h"
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 using ziptest::ExpectedEntries;
 using ziptest::Source;
 
@@ -16,9 +16,10 @@ Bytes RawDataAlone(const std::u16string& source, const std::string& name) {
     const std::u16string path = ziptest::Join(ziptest::ScratchDir("reuse_alone"), name + ".zip");
     zip::ArchiveWriter writer;
     EXPECT_EQ(writer.Open(path), zip::ArchiveOk);
-    EXPECT_EQ(writer.Add(source, platform::FromUtf8(name)), zip::ArchiveOk);
+    EXPECT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(name)), zip::SourcePath(source)),
+              zip::ArchiveOk);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
-    const auto archive = ziptest::ParseArchive(ziptest::ReadFileBytes(path));
+    const auto archive = testsupport::ParseArchive(ziptest::ReadFileBytes(path));
     EXPECT_EQ(archive.entries.size(), 1u);
     return archive.entries.empty() ? Bytes{} : archive.entries[0].raw;
 }
@@ -44,12 +45,16 @@ TEST(CompressorReuse, EachEntryGetsTheBytesItWouldGetAlone) {
 
     zip::ArchiveWriter writer;
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(paths[0], platform::FromUtf8(sources[0].entryName)), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(sources[0].entryName)),
+                         zip::SourcePath(paths[0])),
+              zip::ArchiveOk);
     EXPECT_EQ(writer.compressor(), nullptr) << "a stored entry needs no compressor";
     const zip::deflate::CompressorState* state = nullptr;
     ExpectedEntries expected = {{sources[0].entryName, sources[0].data}};
     for (std::size_t i = 1; i < sources.size(); ++i) {
-        ASSERT_EQ(writer.Add(paths[i], platform::FromUtf8(sources[i].entryName)), zip::ArchiveOk);
+        ASSERT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                             zip::SourcePath(paths[i])),
+                  zip::ArchiveOk);
         if (state == nullptr) {
             state = writer.compressor();
             ASSERT_NE(state, nullptr);

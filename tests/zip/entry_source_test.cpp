@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "tests/zip/memory_files.h"
-#include "tests/zip/test_files.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/memory_files.h"
 #include "tests/zip/test_support.h"
 #include "zip/format/external_attributes.h"
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 
 std::u16string SourceDir() {
     return ziptest::ScratchDir("entry_source");
@@ -146,9 +146,9 @@ TEST(EntrySource, CountAndCrcFollowTheBytesRead) {
 
 TEST(EntrySource, ReadFailingHalfWayEndsTheDataThere) {
     const Bytes data = ziptest::RandomBytes(32, 50000);
-    ziptest::Faults faults;
+    testsupport::Faults faults;
     faults.readFailsAt = 40000;
-    ziptest::TestFiles files(faults);
+    testsupport::FaultyFiles files(faults);
     zip::EntrySource source;
     ASSERT_EQ(zip::OpenEntrySource(source, files, MakeSource("halfway.bin", data)), zip::ArchiveOk);
     std::uint8_t buffer[16384];
@@ -167,7 +167,7 @@ TEST(EntrySource, ReadFailingHalfWayEndsTheDataThere) {
 // A 32-bit count wraps past 4 GiB, and the entry would record the size's low bits. Reading also
 // stops there, so that a far larger file is not read to its end for an entry that cannot be.
 TEST(EntrySource, CountReachingFourGiBDoesNotWrapAndEndsTheData) {
-    ziptest::MemoryFiles files;
+    testsupport::MemoryFiles files;
     files.AddSource(u"huge", {}, (std::uint64_t{1} << 32) + 5);
     zip::EntrySource source;
     ASSERT_EQ(zip::OpenEntrySource(source, files, u"huge"), zip::ArchiveOk);
@@ -189,9 +189,9 @@ TEST(EntrySource, UnopenableSourcesGiveFileError) {
               zip::ArchiveFileError);
     EXPECT_FALSE(source.sourceFile);
 
-    ziptest::Faults faults;
+    testsupport::Faults faults;
     faults.infoFails = true;
-    ziptest::TestFiles files(faults);
+    testsupport::FaultyFiles files(faults);
     EXPECT_EQ(zip::OpenEntrySource(source, files, MakeSource("noinfo.erl", Bytes(10, 'x'))),
               zip::ArchiveFileError);
     EXPECT_FALSE(source.sourceFile);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
+#include "tests/support/faulty_files.h"
 #include "tests/zip/archive_test_util.h"
-#include "tests/zip/test_files.h"
 #include "zip/archive.h"
 #include "zip/archive_output.h"
 #include "zip/archive_writer.h"
@@ -39,7 +39,8 @@ Told AddAll(zip::ArchiveWriter& writer, const std::vector<Source>& sources,
             const std::vector<std::u16string>& paths, bool stopAtFailure) {
     Told told;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        writer.Add(paths[i], platform::FromUtf8(sources[i].entryName),
+        writer.Add(zip::EntryName(platform::FromUtf8(sources[i].entryName)),
+                   zip::SourcePath(paths[i]),
                    [&told, i, stopAtFailure](const zip::EntryOutcome& outcome) {
                        told.outcomes.push_back(outcome);
                        told.entries.push_back(i);
@@ -54,7 +55,7 @@ TEST(LargeWrites, SmallLogsReachTheFileInLargeWritesWithoutMovingBack) {
     const std::vector<Source> sources = SmallLogs();
     const auto paths = ziptest::WriteSources("large-writes", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("large_writes");
-    ziptest::TestFiles files;
+    testsupport::FaultyFiles files;
     zip::ArchiveWriter writer(files);
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
     const Told told = AddAll(writer, sources, paths, false);
@@ -94,7 +95,7 @@ TEST(LargeWrites, AShortWriteFailsTheEntryThatHeldTheFailingByte) {
     std::vector<std::uint32_t> starts;
     std::uint32_t directoryStart = 0;
     {
-        ziptest::TestFiles clean;
+        testsupport::FaultyFiles clean;
         zip::ArchiveWriter writer(clean);
         ASSERT_EQ(
             writer.Open(ziptest::Join(ziptest::ScratchDir("large-writes-failing"), "clean.zip")),
@@ -116,9 +117,9 @@ TEST(LargeWrites, AShortWriteFailsTheEntryThatHeldTheFailingByte) {
                 const std::string name =
                     "short_in_large_write_" + std::to_string(at) + (stop ? "_stop" : "_go_on");
                 SCOPED_TRACE(name);
-                ziptest::Faults faults;
+                testsupport::Faults faults;
                 faults.shortWriteOnceAt = at;
-                ziptest::TestFiles files(faults);
+                testsupport::FaultyFiles files(faults);
                 const std::u16string archivePath = ziptest::ReaderArchivePath(name);
                 zip::ArchiveWriter writer(files);
                 ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ziptest::Bytes;
+using testsupport::Bytes;
 
 TEST(ArchiveSharing, SourceHeldWithoutReadSharingGivesFileError) {
     const auto paths =
@@ -18,7 +18,7 @@ TEST(ArchiveSharing, SourceHeldWithoutReadSharingGivesFileError) {
 
     zip::ArchiveWriter writer;
     ASSERT_EQ(writer.Open(archivePath), zip::ArchiveOk);
-    ASSERT_EQ(writer.Add(paths[0], u"a.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"a.erl"), zip::SourcePath(paths[0])), zip::ArchiveOk);
     {
         // Opened for writing and shared with no one, as a game still writing its log would.
         auto holder = platform::SystemFiles().CreateForWrite(held);
@@ -26,13 +26,14 @@ TEST(ArchiveSharing, SourceHeldWithoutReadSharingGivesFileError) {
         ASSERT_EQ(holder->Write(heldData.data(), static_cast<std::uint32_t>(heldData.size())),
                   heldData.size());
         const std::uint32_t before = writer.written();
-        EXPECT_EQ(writer.Add(held, u"held.erl"), zip::ArchiveFileError);
+        EXPECT_EQ(writer.Add(zip::EntryName(u"held.erl"), zip::SourcePath(held)),
+                  zip::ArchiveFileError);
         EXPECT_EQ(writer.written(), before);
-        ASSERT_EQ(writer.Add(paths[1], u"b.erl"), zip::ArchiveOk);
+        ASSERT_EQ(writer.Add(zip::EntryName(u"b.erl"), zip::SourcePath(paths[1])), zip::ArchiveOk);
         EXPECT_EQ(writer.entries().back().localHeaderOffset, before);
     }
     // Once the other program lets go, the file is read as usual.
-    ASSERT_EQ(writer.Add(held, u"held.erl"), zip::ArchiveOk);
+    ASSERT_EQ(writer.Add(zip::EntryName(u"held.erl"), zip::SourcePath(held)), zip::ArchiveOk);
     ASSERT_EQ(writer.Close(), zip::ArchiveOk);
 
     const ziptest::ExpectedEntries expected = {

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace ziptest {
 namespace fs = std::filesystem;

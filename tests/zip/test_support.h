@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/zip/zip_reading.h"
+#include "tests/support/archive_reading.h"
 
 namespace ziptest {
+
+using testsupport::Bytes;
+using testsupport::ReadArchive;
 
 // $KESTRO_TEST_TMP/<sub>, created; the test's scratch space.
 std::u16string ScratchDir(const std::string& sub);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace kzip {
 

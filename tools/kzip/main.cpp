@@ -9,7 +9,7 @@
 
 #include "fixed_time_files.h"
 #include "platform/system_error.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "zip/archive.h"
 
 namespace {
@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (int i = first + 1; i < argc; ++i) {
         const std::string path = argv[i];
-        const zip::ArchiveResult result = zip::AddArchiveEntry(
-            archive, platform::FromUtf8(BareName(path)), platform::FromUtf8(path));
+        const zip::ArchiveResult result =
+            zip::AddArchiveEntry(archive, zip::EntryName(platform::FromUtf8(BareName(path))),
+                                 zip::SourcePath(platform::FromUtf8(path)));
         if (result != zip::ArchiveOk) {
             Report("add", path, zip::ArchiveSystemError(archive), result);
             failed = true;

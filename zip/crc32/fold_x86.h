@@ -1,6 +1,6 @@
 #pragma once
 // Carry-less multiply kernels of the x86 build. Each folds what it can and hands the rest on,
-// so either may be given any length; callers check the processor first (crc32_kernels_x86.cpp).
+// so either may be given any length; callers check the processor first (kernels_x86.cpp).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "zip/format/entry_name.h"
 
-#include "platform/ascii_case.h"
-#include "platform/text.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/text.h"
 #include "zip/format/archive_entry.h"
 
 namespace zip {
@@ -19,10 +19,11 @@ std::u16string Replaced(std::u16string text, char16_t from, char16_t to) {
     return text;
 }
 
-std::u16string CutToMaxUnits(std::u16string_view entryName) {
-    std::u16string name(entryName.substr(0, entryName.find(u'\0')));
-    if (name.size() > kMaxNameUnits) {
-        name.resize(kMaxNameUnits);
+// Cut between characters: half a surrogate pair would reach the name as U+FFFD.
+std::u16string CutToUnits(std::u16string_view text, std::size_t units) {
+    std::u16string name(text);
+    if (name.size() > units) {
+        name.resize(units);
         if (platform::IsHighSurrogate(name.back())) {
             name.pop_back();
         }
@@ -55,12 +56,13 @@ bool IsAscii(const std::string& text) {
 } // namespace
 
 std::u16string EntryNameOfFoundName(std::u16string_view foundName) {
-    return Replaced(std::u16string(foundName.substr(0, kEntryNameUnits)), u'\\', u'_');
+    return Replaced(CutToUnits(foundName, kEntryNameUnits), u'\\', u'_');
 }
 
 HeaderName HeaderNameOf(std::u16string_view entryName) {
     HeaderName name;
-    name.units = Replaced(CutToMaxUnits(entryName), u'\\', u'/');
+    name.units = Replaced(CutToUnits(entryName.substr(0, entryName.find(u'\0')), kMaxNameUnits),
+                          u'\\', u'/');
     name.utf8 = CutToMaxBytes(platform::ToUtf8(name.units));
     // A name beyond ASCII is marked as UTF-8, or readers would show it in an old code page.
     name.utf8Flag = IsAscii(name.utf8) ? 0 : kFlagUtf8Name;

@@ -8,18 +8,31 @@
 
 namespace zip {
 
+// An entry's name as a caller gives it, before the writer makes the headers' name of it: a type of
+// its own, so that a name cannot be passed where a source's path belongs, nor a path where a name
+// does. It refers to the text, as a string view does, and holds none of its own.
+class EntryName {
+public:
+    constexpr explicit EntryName(std::u16string_view text) : text_(text) {}
+    constexpr std::u16string_view text() const { return text_; }
+
+private:
+    std::u16string_view text_;
+};
+
 // A collection names each entry after a file's bare name cut to this many UTF-16 units.
 inline constexpr std::size_t kEntryNameUnits = 254;
 // The writer keeps at most this many units of whatever entry name it is given...
 inline constexpr std::size_t kMaxNameUnits = 259;
-// ...in at most this many bytes of UTF-8. The collection's cut is the shorter, so the writer never
-// cuts a name a collection gave it.
+// ...in at most this many bytes of UTF-8. A collection's name of ASCII always fits; one beyond
+// ASCII may take up to three bytes a unit, and past this many bytes the writer cuts it too.
 inline constexpr std::uint32_t kMaxNameBytes = 259;
 
 // The entry name of a file a folder search found under `foundName`: the name cut to
-// kEntryNameUnits, each backslash turned into '_'. Only a Linux name can hold a backslash, where it
-// is part of the name; extractors on Windows would read it as a folder separator, and a name like
-// "..\..\x.erl" would climb out of the folder it is extracted into.
+// kEntryNameUnits (less a character the cut would halve), each backslash turned into '_'. Only a
+// Linux name can hold a backslash, where it is part of the name; extractors on Windows would read
+// it as a folder separator, and a name like "..\..\x.erl" would climb out of the folder it is
+// extracted into.
 std::u16string EntryNameOfFoundName(std::u16string_view foundName);
 
 // The entry name as the headers carry it.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_attributes.h"
+#include "platform/files/file_attributes.h"
 
 namespace zip {
 namespace {

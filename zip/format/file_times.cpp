@@ -1,6 +1,6 @@
 #include "zip/format/file_times.h"
 
-#include "platform/file_time.h"
+#include "platform/files/file_time.h"
 
 namespace zip {
 

@@ -2,7 +2,7 @@
 // The two time forms an entry's headers carry, made from a file time.
 #include <cstdint>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace zip {
 

@@ -27,17 +27,9 @@ void PutName(std::vector<std::uint8_t>& out, const std::string& name) {
     out.insert(out.end(), name.begin(), name.end());
 }
 
-void PutTimestampHead(std::vector<std::uint8_t>& out, std::uint32_t dataSize) {
-    Put16(out, kTimestampTag);
-    Put16(out, dataSize);
-    out.push_back(kTimestampAllThree);
-}
-
-} // namespace
-
-void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
-    out.clear();
-    PutSignature(out, 3, 4);
+// The run of fields both headers carry in the same order, from the version needed to the name's
+// length.
+void PutSharedFields(std::vector<std::uint8_t>& out, const ArchiveEntry& e) {
     Put16(out, e.versionNeeded);
     Put16(out, e.flags);
     Put16(out, e.method);
@@ -46,6 +38,28 @@ void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     Put32(out, e.compressedSize);
     Put32(out, e.uncompressedSize);
     Put16(out, static_cast<std::uint32_t>(e.name.size()));
+}
+
+void PutTimestampHead(std::vector<std::uint8_t>& out, std::uint32_t dataSize) {
+    Put16(out, kTimestampTag);
+    Put16(out, dataSize);
+    out.push_back(kTimestampAllThree);
+}
+
+} // namespace
+
+std::uint32_t LocalRecordSize(const ArchiveEntry& entry) {
+    return kLocalHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kLocalExtraSize;
+}
+
+std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
+    return kCentralHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kCentralExtraSize;
+}
+
+void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
+    out.clear();
+    PutSignature(out, 3, 4);
+    PutSharedFields(out, e);
     Put16(out, kLocalExtraSize);
     PutName(out, e.name);
     PutTimestampHead(out, kLocalExtraSize - 4);
@@ -58,14 +72,7 @@ void BuildCentralHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     out.clear();
     PutSignature(out, 1, 2);
     Put16(out, e.versionMadeBy);
-    Put16(out, e.versionNeeded);
-    Put16(out, e.flags);
-    Put16(out, e.method);
-    Put32(out, e.dosDateTime);
-    Put32(out, e.crc);
-    Put32(out, e.compressedSize);
-    Put32(out, e.uncompressedSize);
-    Put16(out, static_cast<std::uint32_t>(e.name.size()));
+    PutSharedFields(out, e);
     Put16(out, kCentralExtraSize);
     Put16(out, 0); // comment length
     Put16(out, 0); // disk number start

@@ -14,6 +14,10 @@ void BuildLocalHeader(const ArchiveEntry& entry, std::vector<std::uint8_t>& out)
 // Central directory header, name and 9-byte extended timestamp (modification time).
 void BuildCentralHeader(const ArchiveEntry& entry, std::vector<std::uint8_t>& out);
 
+// Bytes of an entry's local header and of its central header, each with the name and extra field.
+std::uint32_t LocalRecordSize(const ArchiveEntry& entry);
+std::uint32_t CentralRecordSize(const ArchiveEntry& entry);
+
 // End of central directory record, no comment.
 void BuildEndRecord(std::uint32_t entryCount, std::uint32_t directorySize,
                     std::uint32_t directoryOffset, std::vector<std::uint8_t>& out);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 #include "zip/parallel/entry_job.h"
 
 namespace zip {

@@ -90,8 +90,7 @@ void ParallelEntries::Noted(bool mayBeWritten) {
     failureAhead_ = failureAhead_ || (!mayBeWritten && afterFailure_ == AfterFailure::Stop);
 }
 
-bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sourcePath,
-                          Done done) {
+bool ParallelEntries::Add(EntryName name, SourcePath source, Done done) {
     if (!Going()) {
         return false;
     }
@@ -102,10 +101,10 @@ bool ParallelEntries::Add(std::u16string_view entryName, std::u16string_view sou
         return Going();
     }
     if (!workers_) {
-        Noted(writer_->Add(sourcePath, entryName, Teller(std::move(done))));
+        Noted(writer_->Add(name, source, Teller(std::move(done))));
         return Going();
     }
-    auto job = std::make_shared<EntryJob>(HeaderNameOf(entryName), sourcePath, held_);
+    auto job = std::make_shared<EntryJob>(HeaderNameOf(name.text()), source.text(), held_);
     if (job->name().units.empty()) {
         // Refused by the writer before it asks for the source: nothing to prepare.
         job->PublishOpened(ArchiveFileError);

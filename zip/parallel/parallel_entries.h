@@ -16,10 +16,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <string_view>
 
 #include "zip/archive.h"
 #include "zip/archive_result.h"
+#include "zip/entry_source.h"
+#include "zip/format/entry_name.h"
 #include "zip/parallel/compression_threads.h"
 #include "zip/parallel/entry_job.h"
 #include "zip/parallel/entry_workers.h"
@@ -48,10 +49,10 @@ public:
     ParallelEntries(const ParallelEntries&) = delete;
     ParallelEntries& operator=(const ParallelEntries&) = delete;
 
-    // Adds the file at `sourcePath` as `entryName`; earlier entries may be written meanwhile.
-    // False once the run stopped, or, when the first failure ends it, once an entry is known to
-    // fail: this entry is then not added.
-    bool Add(std::u16string_view entryName, std::u16string_view sourcePath, Done done = {});
+    // Adds the file at `source` as `name`; earlier entries may be written meanwhile. False once
+    // the run stopped, or, when the first failure ends it, once an entry is known to fail: this
+    // entry is then not added.
+    bool Add(EntryName name, SourcePath source, Done done = {});
     // An entry that fails with `outcome` without reaching the archive (a file no path can name),
     // told in its place among the others. False as for Add, and when the first failure ends the
     // run: no entry after this one can be written.

@@ -1,0 +1,108 @@
+// Files on Windows: thin calls of the API.
+#include "platform/files/file.h"
+
+#include <string>
+#include <windows.h>
+
+#include "platform/system_error.h"
+
+namespace platform {
+namespace {
+
+std::wstring WidePath(std::u16string_view path) {
+    return std::wstring(path.begin(), path.end());
+}
+
+FileTime ToFileTime(const FILETIME& ft) {
+    return (static_cast<FileTime>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+class Win32File final : public File {
+public:
+    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    ~Win32File() override { ::CloseHandle(handle_); }
+
+    bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
+        DWORD n = 0;
+        const BOOL ok = ::ReadFile(handle_, buffer, count, &n, nullptr);
+        *got = ok ? n : 0;
+        return ok != FALSE;
+    }
+
+    std::uint32_t Write(const void* bytes, std::uint32_t count) override {
+        DWORD n = 0;
+        if (!::WriteFile(handle_, bytes, count, &n, nullptr)) {
+            return n;
+        }
+        return n;
+    }
+
+    bool Seek(std::uint32_t offset) override {
+        LONG high = 0;
+        const DWORD low = ::SetFilePointer(handle_, static_cast<LONG>(offset), &high, FILE_BEGIN);
+        return low != INVALID_SET_FILE_POINTER || ::GetLastError() == NO_ERROR;
+    }
+
+    // One call gives the size with the attributes and times.
+    bool Info(FileInfo* info) override {
+        BY_HANDLE_FILE_INFORMATION data{};
+        if (!::GetFileInformationByHandle(handle_, &data)) {
+            return false;
+        }
+        info->size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        info->attributes = data.dwFileAttributes;
+        info->creationTime = ToFileTime(data.ftCreationTime);
+        info->lastAccessTime = ToFileTime(data.ftLastAccessTime);
+        info->lastWriteTime = ToFileTime(data.ftLastWriteTime);
+        return true;
+    }
+
+    bool Truncate() override { return ::SetEndOfFile(handle_) != FALSE; }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
+        const std::wstring wide = WidePath(path);
+        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            return nullptr;
+        }
+        auto file = std::make_unique<Win32File>(h);
+        // A pipe or a device named like a log could keep a read waiting for ever.
+        if (::GetFileType(h) != FILE_TYPE_DISK) {
+            file.reset();
+            ::SetLastError(kNotAnOrdinaryFile);
+            return nullptr;
+        }
+        return file;
+    }
+
+    std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {
+        const std::wstring wide = WidePath(path);
+        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            return nullptr;
+        }
+        return std::make_unique<Win32File>(h);
+    }
+};
+
+} // namespace
+
+FileSystem& SystemFiles() {
+    static Win32FileSystem files;
+    return files;
+}
+
+bool DeleteFileW(std::u16string_view path) {
+    const std::wstring wide = WidePath(path);
+    return ::DeleteFileW(wide.c_str()) != FALSE;
+}
+
+} // namespace platform
