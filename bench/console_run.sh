@@ -13,13 +13,7 @@ build="$root/build/native"
 work="$root/build/bench-console"
 runs="${1:-5}"
 
-need=()
-for p in time strace libarchive-tools; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+"$root/scripts/install-deps.sh" time strace libarchive-tools
 [ -f "$build/build.ninja" ] || cmake --preset native >/dev/null
 cmake --build --preset native --target kestro kdeflate >/dev/null
 kestro="$build/kestro"

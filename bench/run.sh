@@ -8,14 +8,8 @@ build="$root/build/bench"
 corpus="$build/corpus"
 runs="${1:-7}"
 
-need=()
-for p in zlib1g-dev libdeflate-dev valgrind cmake ninja-build g++ python3 libz-mingw-w64-dev \
-         g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+"$root/scripts/install-deps.sh" zlib1g-dev libdeflate-dev valgrind cmake ninja-build g++ python3 \
+    libz-mingw-w64-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 >/dev/null

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the builds and the tests need on a fresh Debian machine.
+# Installs everything the builds and the tests need on a fresh Debian machine, or, given package
+# names, only those (the benchmarks ask for their own tools this way).
+#   scripts/install-deps.sh [PACKAGE...]
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
@@ -14,6 +16,11 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev libdeflate-dev valgrind time
   git osslsigncode openssl
 )
+everything=yes
+if [ $# -gt 0 ]; then
+  packages=("$@")
+  everything=no
+fi
 
 need=()
 for p in "${packages[@]}"; do
@@ -21,7 +28,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#need[@]} -gt 0 ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [[ " ${need[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
@@ -30,7 +37,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # Wine needs the Korean locale on the Linux side to keep Korean file names intact.
-if ! locale -a 2>/dev/null | grep -qi '^ko_KR\.utf-\?8$'; then
+if [ "$everything" = yes ] && ! locale -a 2>/dev/null | grep -qi '^ko_KR\.utf-\?8$'; then
   sed -i 's/^# *\(ko_KR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^ko_KR.UTF-8 UTF-8' /etc/locale.gen || echo 'ko_KR.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen >/dev/null
