@@ -94,7 +94,7 @@ class Kzip(unittest.TestCase):
     def test_fixed_time_must_be_seconds(self):
         out = os.path.join(self.folder, "out.zip")
         a = self.write("a.erl", b"x")
-        for value in ("", "-5", "12x", "4294967296"):
+        for value in ("", "-5", "+5", " 5", "12x", "4294967296", "2147483648"):
             with self.subTest(value=value):
                 result = kzip("--time", value, out, a)
                 self.assertEqual(result.returncode, 2)

@@ -3,8 +3,8 @@
 // logs through zip::ParallelEntries instead, which writes the same bytes. With --time, every entry
 // carries that moment (seconds since 1970-01-01 UTC) as its modification, access and creation
 // time instead of the file's, so the same files give the same archive whenever they were written.
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fixed_time_files.h"
@@ -39,10 +39,15 @@ bool ParseSeconds(const char* text, std::uint32_t* seconds) {
     if (*text == '\0') {
         return false;
     }
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*end != '\0' || text[0] == '-' || value > 0x7FFFFFFFull) {
-        return false;
+    std::uint64_t value = 0;
+    for (const char* digit = text; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(*digit - '0');
+        if (value > 0x7FFFFFFFu) {
+            return false;
+        }
     }
     *seconds = static_cast<std::uint32_t>(value);
     return true;
