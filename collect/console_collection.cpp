@@ -17,7 +17,6 @@
 #include "platform/process/console.h"
 #include "platform/process/current_directory.h"
 #include "platform/text/ascii_case.h"
-#include "platform/text/bounded_text.h"
 #include "platform/text/text.h"
 #include "zip/archive.h"
 #include "zip/parallel/parallel_entries.h"
