@@ -22,9 +22,9 @@ void RunOpenGameFolder(CListBox& log, const std::u16string& registryKey,
         // Only a folder is opened. The program runs elevated, and the shell would start whatever
         // program the registry names for a file: not this button's job.
         if (!platform::PathIsFolder(path.c_str())) {
-            throw PathNotFoundException(std::u16string(path.view()), 0);
+            throw PathNotFoundException(baseDir, 0);
         }
-        platform::ShellOpen(std::u16string(path.view()));
+        platform::ShellOpen(baseDir);
     } catch (const Exception& exception) {
         LogFailure(log, exception, failureLine);
     }
