@@ -20,6 +20,9 @@ namespace platform {
 
 // 100-nanosecond intervals since 1601-01-01 00:00 UTC.
 using FileTime = std::uint64_t;
+// 1970-01-01 00:00 UTC, where Unix times count from, and the intervals in a second.
+inline constexpr FileTime kUnixEpochAsFileTime = 116444736000000000ULL;
+inline constexpr FileTime kFileTimeTicksPerSecond = 10000000;
 
 struct FileInfo {
     std::uint32_t attributes = 0;

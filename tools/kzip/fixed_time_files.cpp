@@ -5,9 +5,6 @@
 namespace kzip {
 namespace {
 
-// 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
-constexpr platform::FileTime kUnixEpoch = 116444736000000000ULL;
-
 class FixedTimeFile final : public platform::File {
 public:
     FixedTimeFile(std::unique_ptr<platform::File> file, platform::FileTime time)
@@ -39,7 +36,9 @@ private:
 } // namespace
 
 FixedTimeFiles::FixedTimeFiles(platform::FileSystem& files, std::uint32_t secondsSince1970)
-    : files_(files), time_(kUnixEpoch + platform::FileTime{secondsSince1970} * 10000000ULL) {}
+    : files_(files), time_(platform::kUnixEpochAsFileTime + platform::FileTime{secondsSince1970} *
+                                                                platform::kFileTimeTicksPerSecond) {
+}
 
 std::unique_ptr<platform::File> FixedTimeFiles::OpenForRead(std::u16string_view path) {
     std::unique_ptr<platform::File> file = files_.OpenForRead(path);

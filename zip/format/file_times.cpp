@@ -5,8 +5,9 @@
 namespace zip {
 
 std::int32_t ToUnixTime(platform::FileTime time) {
-    constexpr std::int64_t kUnixEpoch = 116444736000000000LL;
-    const std::int64_t seconds = (static_cast<std::int64_t>(time) - kUnixEpoch) / 10000000;
+    const std::int64_t seconds = (static_cast<std::int64_t>(time) -
+                                  static_cast<std::int64_t>(platform::kUnixEpochAsFileTime)) /
+                                 static_cast<std::int64_t>(platform::kFileTimeTicksPerSecond);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds & 0xFFFFFFFF));
 }
 

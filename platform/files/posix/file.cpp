@@ -14,8 +14,7 @@
 namespace platform {
 namespace {
 
-constexpr FileTime kUnixEpochAsFileTime = 116444736000000000ULL;
-constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kTicksPerSecond = kFileTimeTicksPerSecond;
 
 FileTime ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
     const std::int64_t ticks = seconds * kTicksPerSecond + nanoseconds / 100;
