@@ -31,8 +31,7 @@ std::u16string Format(std::u16string_view format, std::initializer_list<FormatAr
     return text;
 }
 
-} // namespace
-
+// Returns the number of units written, the terminator not counted.
 std::size_t CopyBounded(char16_t* buffer, std::size_t size, std::u16string_view text) {
     if (size == 0) {
         return 0;
@@ -42,6 +41,8 @@ std::size_t CopyBounded(char16_t* buffer, std::size_t size, std::u16string_view 
     buffer[length] = u'\0';
     return length;
 }
+
+} // namespace
 
 std::size_t FormatBounded(char16_t* buffer, std::size_t size, std::u16string_view format,
                           std::initializer_list<FormatArgument> arguments) {

@@ -1,6 +1,7 @@
 #pragma once
-// Copies and formats into fixed UTF-16 buffers. Text that does not fit is cut to one unit less
-// than the buffer's size and terminated; the cut is silent, as the collection code expects.
+// Formats into fixed UTF-16 buffers. Text that does not fit is cut to one unit less than the
+// buffer's size and terminated; the cut is silent, as the messages and log lines expect. A path
+// is never copied this way: platform::PathBuffer holds one whole or not at all.
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -8,13 +9,6 @@
 #include <type_traits>
 
 namespace platform {
-
-// Returns the number of units written, the terminator not counted. A size of 0 writes nothing.
-std::size_t CopyBounded(char16_t* buffer, std::size_t size, std::u16string_view text);
-
-template <std::size_t N> std::size_t CopyBounded(char16_t (&buffer)[N], std::u16string_view text) {
-    return CopyBounded(buffer, N, text);
-}
 
 // One argument of FormatBounded: a text or an integer.
 class FormatArgument {
@@ -41,7 +35,7 @@ private:
 // Formats with "%s" (text), "%d" (integer) and "%%" (a percent sign); any other directive is
 // copied as it stands. Arguments are taken in order; a directive with no argument left writes
 // nothing, and an argument of the other kind is written as what it holds. Returns the number of
-// units written, the terminator not counted.
+// units written, the terminator not counted. A size of 0 writes nothing.
 std::size_t FormatBounded(char16_t* buffer, std::size_t size, std::u16string_view format,
                           std::initializer_list<FormatArgument> arguments);
 

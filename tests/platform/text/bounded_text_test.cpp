@@ -28,30 +28,31 @@ struct CopyCase {
     std::u16string expected;
 };
 
-TEST(CopyBounded, CutsToOneUnitLessThanTheBuffer) {
+TEST(FormatBounded, CutsToOneUnitLessThanTheBuffer) {
     const CopyCase cases[] = {
         {1, u"abc", u""},    {2, u"abc", u"a"}, {3, u"abc", u"ab"},
         {4, u"abc", u"abc"}, {260, u"", u""},   {5, u"ab\0cd", u"ab"},
     };
     for (const CopyCase& c : cases) {
         GuardedBuffer buffer(c.size);
-        const std::size_t written = platform::CopyBounded(buffer.data(), buffer.size(), c.text);
+        const std::size_t written =
+            platform::FormatBounded(buffer.data(), buffer.size(), u"%s", {c.text});
         EXPECT_EQ(buffer.Text(), c.expected) << "size " << c.size;
         EXPECT_EQ(written, std::min(c.text.size(), c.size - 1)) << "size " << c.size;
         EXPECT_TRUE(buffer.GuardsIntact()) << "size " << c.size;
     }
 }
 
-TEST(CopyBounded, ASizeOfZeroWritesNothing) {
+TEST(FormatBounded, ASizeOfZeroWritesNothing) {
     GuardedBuffer buffer(0);
-    EXPECT_EQ(platform::CopyBounded(buffer.data(), 0, u"abc"), 0u);
+    EXPECT_EQ(platform::FormatBounded(buffer.data(), 0, u"%s", {u"abc"}), 0u);
     EXPECT_TRUE(buffer.GuardsIntact());
 }
 
-TEST(CopyBounded, FillsAFixedArrayByItsOwnSize) {
+TEST(FormatBounded, FillsAFixedArrayByItsOwnSize) {
     char16_t path[260];
     const std::u16string longText(300, u'x');
-    EXPECT_EQ(platform::CopyBounded(path, longText), 259u);
+    EXPECT_EQ(platform::FormatBounded(path, u"%s", {longText}), 259u);
     EXPECT_EQ(std::u16string(path), longText.substr(0, 259));
 }
 
