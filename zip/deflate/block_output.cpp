@@ -189,9 +189,7 @@ void ct_reset_block(CompressorState* state) {
     tally.fixed_bits = 0;
     tally.sym_count = 0;
     tally.dist_count = 0;
-    tally.kind_count = 0;
     tally.kind_byte = 0;
-    tally.kind_mask = 1;
 }
 
 void ct_init(CompressorState* state) {
@@ -202,7 +200,7 @@ void ct_init(CompressorState* state) {
     ct_reset_block(state);
 }
 
-int ct_block_should_end(CompressorState* state) {
+int ct_block_should_end(const CompressorState* state, std::int64_t covered) {
     const BlockTally& tally = state->tally;
     if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
         std::uint32_t estimate = tally.sym_count * 8;
@@ -210,8 +208,6 @@ int ct_block_should_end(CompressorState* state) {
             estimate += tally.dist_tree[code].freq_code * (5u + kDistanceExtraBits[code]);
         }
         estimate >>= 3;
-        const std::int64_t covered =
-            static_cast<std::int64_t>(state->win.pos) - state->win.block_begin;
         if (tally.dist_count < tally.sym_count / 2 && estimate < covered / 2) {
             return 1;
         }
@@ -312,7 +308,7 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
 std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
                            bool last) {
     BlockTally& tally = state->tally;
-    tally.kind_bits[tally.kind_count] = tally.kind_byte;
+    tally.kind_bits[tally.sym_count >> 3] = tally.kind_byte;
     ct_make_tree(state, &tally.lit_desc);
     ct_make_tree(state, &tally.dist_desc);
     const int last_length_code = ct_make_len_tree(state);

@@ -72,7 +72,7 @@ constexpr int kMaxLevel = 8;
 // bytes and the level only, never on what earlier entries left in the state.
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink);
 
-// compress() with `helpers` more threads sharing the parse of a large input (a few hundred KiB
+// compress() with `helpers` more threads sharing the parse of a large input (two stretches, 1 MiB,
 // and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their number.
 // The threads are started and joined within the call.
 Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,

@@ -80,9 +80,7 @@ struct BlockTally {
     std::uint8_t kind_bits[kSymbolBufferSize / 8];
     std::uint32_t sym_count;
     std::uint32_t dist_count;
-    std::uint32_t kind_count;
     std::uint8_t kind_byte;
-    std::uint8_t kind_mask;
     std::uint32_t dyn_bits;
     std::uint32_t fixed_bits;
     std::uint32_t out_bytes;
@@ -197,10 +195,14 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
                            bool last);
 
 // Matcher and main loops.
+// A read that ends the input: 0, or 0xFFFFFFFF for a failed read.
+inline bool is_end_of_input(std::uint32_t count) {
+    return count == 0 || count == 0xFFFFFFFFu;
+}
 void window_init(CompressorState* state, int level);
 void window_end(CompressorState* state);
 void clear_all_heads(MatchWindow& w); // of the tables this entry used
-void new_window(MatchWindow& w);      // the heads after an exception left an entry
+void new_window(MatchWindow& w);      // the heads after an exception or a stretch's parse left them
 std::uint32_t deflate_run(CompressorState* state);
 std::uint32_t find_match(CompressorState* state, std::uint32_t candidate);
 

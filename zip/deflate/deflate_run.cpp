@@ -51,8 +51,8 @@ struct Cursor {
     std::uint32_t hash; // of the bytes at pos - 1 and pos (the first two of pos + 1's three)
 };
 
-// Inserts `pos` into the chains as insert_indexed would, with the cursor's hash; returns the
-// previous position with the same hash.
+// Inserts `pos` into the chains as insert_position or insert_lazy would, with the cursor's hash;
+// returns the previous position with the same hash.
 template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
     at.hash = ((at.hash << 5) ^ w.window[at.pos + 2]) & kHashMask;
     if constexpr (kIndexed) {
@@ -98,8 +98,7 @@ void end_block_at(CompressorState* state, std::uint32_t pos, Tally& tally) {
 
 // The block-end rule, weighing the input the block covers up to `pos`.
 bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
-    state->win.pos = pos;
-    return ct_block_should_end(state) != 0;
+    return ct_block_should_end(state, static_cast<std::int64_t>(pos) - state->win.block_begin) != 0;
 }
 
 // All ones when `condition` holds, else 0.
@@ -390,7 +389,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             candidate = insert_position(w, w.pos);
         }
         if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
-            // As search() does, over the four-hop chain that every greedy entry keeps.
+            // The four-hop walk, over the chain that every greedy entry keeps.
             if (w.accept_len > static_cast<std::int32_t>(w.lookahead)) {
                 w.accept_len = static_cast<std::int32_t>(w.lookahead);
             }
@@ -453,10 +452,7 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     MatchWindow& w = state->win;
     // A stretch starts from empty tables at the window's start, as an entry too large to share
     // the window does, and has the second index as such an entry has.
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
-    std::memset(w.long_head, 0, sizeof w.long_head);
-    w.long_heads_clear = 1;
-    w.next_origin = 0;
+    new_window(w);
     const std::uint64_t window_base = window_base_at(start);
     window_init(state, level);
     record.start = start;
@@ -477,7 +473,7 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     if (first != 0) {
         w.hash = w.window[reach];
         w.hash = ((w.hash << 5) ^ w.window[reach + 1]) & kHashMask;
-        insert_range_indexed(w, reach, first - 1, input_end - kLongMatch, 0);
+        insert_run<true>(w, w.hash, reach, first - 1, input_end - kLongMatch, 0);
     }
     w.pos = first;
     w.lookahead -= first;

@@ -84,10 +84,6 @@ void keep_positions_in_range(MatchWindow& w) {
     }
 }
 
-bool is_end_of_input(std::uint32_t count) {
-    return count == 0 || count == 0xFFFFFFFFu;
-}
-
 } // namespace
 
 bool level_is_valid(int level) {

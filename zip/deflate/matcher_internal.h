@@ -111,33 +111,6 @@ inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t 
     return previous;
 }
 
-// insert_position for the lazy levels: an entry that keeps the second index has the one-hop
-// chain, any other the four-hop chain of the greedy levels.
-inline std::uint32_t insert_indexed(MatchWindow& w, std::uint32_t p) {
-    if (!w.indexed) {
-        return insert_position(w, p);
-    }
-    w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    return insert_lazy(w, p, w.hash, w.lookahead >= kLongMatch);
-}
-
-// insert_range for the lazy levels; `last_indexed` + kLongMatch is the end of the input read so
-// far.
-inline std::uint32_t insert_range_indexed(MatchWindow& w, std::uint32_t first, std::uint32_t last,
-                                          std::uint32_t last_indexed, std::uint32_t candidate) {
-    if (!w.indexed) {
-        return insert_range(w, first, last, candidate);
-    }
-    const std::uint8_t* const window = w.window;
-    std::uint32_t hash = w.hash;
-    for (std::uint32_t p = first; p <= last; ++p) {
-        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        candidate = insert_lazy(w, p, hash, p <= last_indexed);
-    }
-    w.hash = hash;
-    return candidate;
-}
-
 // Equal leading bytes of two strings, a machine word at a time: 8 bytes on 64-bit targets, 4 on
 // 32-bit ones, which have neither 64-bit registers nor a 64-bit count of trailing zeros.
 using MatchWord = std::uintptr_t;

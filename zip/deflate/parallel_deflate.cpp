@@ -37,10 +37,6 @@ constexpr std::uint32_t kEndGuard = 1024;
 // its start is in the window.
 constexpr std::uint64_t kKeptInput = kWindowSize + kHalfWindow;
 
-bool end_of_input(std::uint32_t count) {
-    return count == 0 || count == 0xFFFFFFFFu;
-}
-
 using Chunk = std::vector<std::uint8_t>;
 using ChunkRef = std::shared_ptr<const Chunk>;
 
@@ -72,7 +68,7 @@ public:
                     std::min<std::uint64_t>(chunk_bytes_ - have, grid - at));
                 const std::uint32_t count =
                     source_.read(source_.context, chunk->data() + have, want);
-                if (end_of_input(count)) {
+                if (is_end_of_input(count)) {
                     ended_ = true;
                     break;
                 }
@@ -203,8 +199,9 @@ void parse(CompressorState& state, int level, Stretch& stretch) {
     stretch.error = state.error;
 }
 
-// parse() on the calling thread's own state, which is between two blocks' symbols: a stretch uses
-// only its window and the error slot, which is kept aside.
+// parse() on the calling thread's own state, which is between two blocks' symbols: a stretch
+// replaces its window, its reading of input and its error slot, and of those the calling thread
+// needs only the error slot afterwards (its input comes from the stretches), so that is kept aside.
 void parse_aside(CompressorState& state, int level, Stretch& stretch) {
     const Error error = state.error;
     parse(state, level, stretch);
@@ -359,9 +356,7 @@ private:
     }
 
     bool should_end() {
-        state_->win.block_begin = 0;
-        state_->win.pos = static_cast<std::uint32_t>(pos_ - block_begin_);
-        return ct_block_should_end(state_) != 0;
+        return ct_block_should_end(state_, static_cast<std::int64_t>(pos_ - block_begin_)) != 0;
     }
 
     std::uint32_t end_block(std::uint64_t end, bool last) {
@@ -393,7 +388,6 @@ private:
 // share.
 struct Replay {
     const InputChunks& input;
-    const Source& source;
     std::uint64_t next = 0;
 
     static std::uint32_t read(void* context, std::uint8_t* dest, std::uint32_t max_count) {
@@ -405,11 +399,8 @@ struct Replay {
             r->next += n;
             return n;
         }
-        if (r->input.ended()) {
-            r->input.reached(r->next + 1); // the read that found the end
-            return 0;
-        }
-        return r->source.read(r->source.context, dest, max_count);
+        r->input.reached(r->next + 1); // the read that found the end
+        return 0;
     }
 };
 
@@ -617,7 +608,7 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
     InputChunks input(source, options.stretch_bytes);
     input.read_to(parallel_bytes);
     if (input.read_end() < parallel_bytes) {
-        Replay replay{input, source};
+        Replay replay{input};
         return compress(state, level, {&Replay::read, &replay}, sink);
     }
     std::uint32_t size = 0;
