@@ -181,9 +181,9 @@ struct ChunkReader {
     }
 };
 
-// One stretch of the parse: where it starts and stops, its input, and its record once parsed.
+// One stretch of the parse: its input, and its record (where it starts and stops, and once parsed,
+// its symbols and states).
 struct Stretch {
-    std::uint64_t start = 0;
     bool literal_pending = false;
     ChunkReader input;
     ParseRecord record;
@@ -195,7 +195,7 @@ void parse(CompressorState& state, int level, Stretch& stretch) {
     state.read_input = &ChunkReader::read;
     state.source = &stretch.input;
     state.error = Error::none;
-    parse_stretch(&state, level, stretch.start, stretch.literal_pending, stretch.record);
+    parse_stretch(&state, level, stretch.record.start, stretch.literal_pending, stretch.record);
     stretch.error = state.error;
 }
 
@@ -349,7 +349,7 @@ private:
             return; // no slide yet, fed or not
         }
         const std::uint64_t window_end = std::min(window_base_ + kWindowSize, input_.total());
-        if (window_end - pos < kMinLookahead && pos - window_base_ >= kSlidePoint) {
+        if (window_end - pos < kMinLookahead) {
             window_base_ += kHalfWindow;
             input_.reached(window_base_ + kWindowSize); // and is read to its end
         }
@@ -477,7 +477,6 @@ private:
     std::unique_ptr<Stretch> make_stretch(std::uint64_t start, bool literal_pending,
                                           std::uint64_t stop) {
         auto stretch = std::make_unique<Stretch>();
-        stretch->start = start;
         stretch->literal_pending = literal_pending;
         stretch->record.start = start;
         stretch->record.stop = stop;
@@ -597,12 +596,6 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
         }
         return result;
     }
-    state.error = Error::none;
-    state.writer = sink.context;
-    state.flush_output = sink.flush;
-    state.level = level;
-    bits_init(&state, sink.buffer, sink.capacity, true);
-    ct_init(&state);
     // Smaller inputs are compressed by the entry's own loop.
     const std::uint64_t parallel_bytes = 2 * std::uint64_t{options.stretch_bytes};
     InputChunks input(source, options.stretch_bytes);
@@ -611,6 +604,12 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
         Replay replay{input};
         return compress(state, level, {&Replay::read, &replay}, sink);
     }
+    state.error = Error::none;
+    state.writer = sink.context;
+    state.flush_output = sink.flush;
+    state.level = level;
+    bits_init(&state, sink.buffer, sink.capacity, true);
+    ct_init(&state);
     std::uint32_t size = 0;
     {
         ParallelRun run(state, level, input, helpers, options);
