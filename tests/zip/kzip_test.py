@@ -47,15 +47,31 @@ class Kzip(unittest.TestCase):
             f.write(data)
         return path
 
-    def test_missing_file_is_reported_in_words_and_the_rest_is_kept(self):
+    def test_a_failed_run_leaves_the_archive_as_it_was(self):
+        """Every file that cannot be added is reported in words, and a run with any failure
+        replaces nothing: neither an archive from before nor a partial one is left behind."""
         a = self.write("a.erl", log_text(1, 5000))
         b = self.write("b.gz", os.urandom(3000))
+        missing = os.path.join(self.folder, "missing.erl")
         out = os.path.join(self.folder, "out.zip")
-        result = kzip(out, a, os.path.join(self.folder, "missing.erl"), b)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn('missing.erl": No such file or directory (ArchiveFileError)', result.stderr)
-        with open(a, "rb") as fa, open(b, "rb") as fb:
-            zip_readers.check_archive(out, {"a.erl": fa.read(), "b.gz": fb.read()})
+        self.assertEqual(kzip(out, a).returncode, 0)
+        with open(out, "rb") as f:
+            good = f.read()
+        for case, exists in (("over a good archive", True), ("where none was", False)):
+            with self.subTest(case=case):
+                if not exists:
+                    os.remove(out)
+                result = kzip(out, a, missing, b)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr,
+                                 f'kzip: cannot add "{missing}": No such file or directory\n')
+                if exists:
+                    with open(out, "rb") as f:
+                        self.assertEqual(f.read(), good)
+                else:
+                    self.assertFalse(os.path.exists(out))
+                self.assertEqual(sorted(os.listdir(self.folder)),
+                                 sorted(["a.erl", "b.gz"] + (["out.zip"] if exists else [])))
 
     def test_success_exits_zero_silently(self):
         a = self.write("only.erl", log_text(2, 100))
@@ -98,7 +114,9 @@ class Kzip(unittest.TestCase):
             with self.subTest(value=value):
                 result = kzip("--time", value, out, a)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn("--time takes seconds", result.stderr)
+                self.assertTrue(result.stderr.startswith(
+                    "kzip: --time takes seconds since 1970-01-01 UTC\nusage: kzip "),
+                    result.stderr)
                 self.assertFalse(os.path.exists(out))
 
     def test_archive_that_cannot_be_created_fails(self):
@@ -124,8 +142,7 @@ class Kzip(unittest.TestCase):
         result = subprocess.run([KZIP, out, a], capture_output=True, text=True, timeout=600,
                                 preexec_fn=limit_file_size)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr,
-                         f'kzip: cannot write "{out}": File too large (ArchiveWriteError)\n')
+        self.assertEqual(result.stderr, f'kzip: cannot write "{out}": File too large\n')
 
     def test_two_thousand_small_logs(self):
         logs = os.path.join(self.folder, "logs")
@@ -160,10 +177,13 @@ class Kzip(unittest.TestCase):
             out = os.path.join(disk, "full.zip")
             result = kzip(out, *paths)
             self.assertEqual(result.returncode, 1)
-            self.assertIn('big.erl": No space left on device (ArchiveWriteError)', result.stderr)
-            self.assertNotIn("first.erl", result.stderr)
-            self.assertNotIn("last.erl", result.stderr)
-            self.assertNotIn("cannot write", result.stderr)
+            self.assertEqual(result.stderr,
+                             f'kzip: cannot add "{paths[1]}": No space left on device\n')
+            # The failed run's partial archive is gone with it, and the disk is free again.
+            self.assertEqual(os.listdir(disk), [])
+            # The same files without the one too large for the disk.
+            result = kzip(out, paths[0], paths[2])
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
             zip_readers.check_archive(out, {"first.erl": first, "last.erl": last})
         finally:
             subprocess.run(["umount", disk], check=False)

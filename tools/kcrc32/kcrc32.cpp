@@ -1,12 +1,14 @@
-// kcrc32 FILE...: prints each file's CRC-32, size and name, so that a log can be checked against
-// the entry an archive holds for it. Files that cannot be read are reported and skipped.
+// kcrc32 [--] FILE...: prints each file's CRC-32, size and name, so that a log can be checked
+// against the entry an archive holds for it. Files that cannot be read are reported and skipped.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "tools/common/tool_files.h"
 #include "zip/crc32/crc32.h"
 
 namespace {
@@ -23,14 +25,18 @@ struct Checksum {
     std::uint64_t size = 0;
 };
 
-void ReportFailure(const char* action, const char* path) {
-    std::fprintf(stderr, "kcrc32: cannot %s '%s': %s\n", action, path, std::strerror(errno));
+constexpr tools::ToolInfo kTool = {"kcrc32",
+                                   "usage: kcrc32 FILE...\n"
+                                   "Prints the CRC-32, the size and the name of each file.\n"};
+
+void ReportFailure(const char* action, const std::string& path) {
+    tools::ReportFailure(kTool.name, action, path, std::strerror(errno));
 }
 
 // False, with the reason reported, when the file cannot be read to its end.
-bool ChecksumOf(const char* path, std::vector<std::uint8_t>& buffer, Checksum* sum) {
+bool ChecksumOf(const std::string& path, std::vector<std::uint8_t>& buffer, Checksum* sum) {
     errno = 0;
-    const FileHandle file(std::fopen(path, "rb"));
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         ReportFailure("open", path);
         return false;
@@ -53,19 +59,23 @@ bool ChecksumOf(const char* path, std::vector<std::uint8_t>& buffer, Checksum* s
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: kcrc32 FILE...\n");
-        return 2;
+    tools::ToolCommandLine line;
+    if (const int status = tools::ParseCommandLine(argc, argv, kTool, {}, &line); status >= 0) {
+        return status;
+    }
+    const std::vector<std::string>& paths = line.operands;
+    if (paths.empty()) {
+        return tools::BadArgument(kTool, "no file named");
     }
     std::vector<std::uint8_t> buffer(kReadSize);
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (const std::string& path : paths) {
         Checksum sum;
-        if (!ChecksumOf(argv[i], buffer, &sum)) {
+        if (!ChecksumOf(path, buffer, &sum)) {
             status = 1;
             continue;
         }
-        std::printf("%08" PRIx32 " %12" PRIu64 " %s\n", sum.crc, sum.size, argv[i]);
+        std::printf("%08" PRIx32 " %12" PRIu64 " %s\n", sum.crc, sum.size, path.c_str());
     }
     return status;
 }

@@ -1,12 +1,15 @@
 // kdeflate [-1 .. -8] [-t N] IN OUT: writes the raw Deflate stream of the file IN to OUT, on N
-// threads (1 to 8, default 1); the stream is the same for every N.
+// threads (1 to 8, default 1); the stream is the same for every N. OUT is written under a
+// temporary name beside it and takes its place only once the whole stream was written.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "tools/common/tool_files.h"
 #include "zip/deflate/deflate.h"
 
 namespace {
@@ -51,57 +54,83 @@ std::uint32_t FlushOutput(void* writer, const std::uint8_t* data, std::uint32_t*
     return static_cast<std::uint32_t>(n);
 }
 
-int Fail(const std::string& action, const char* path, const char* reason) {
-    std::fprintf(stderr, "kdeflate: cannot %s \"%s\": %s\n", action.c_str(), path, reason);
-    return 1;
-}
+constexpr tools::ToolInfo kTool = {
+    "kdeflate", "usage: kdeflate [-1 .. -8] [-t THREADS] IN OUT\n"
+                "Writes the raw Deflate stream of the file IN to OUT (default level 8),\n"
+                "compressed on 1 to 8 threads (default 1); the stream is the same.\n"
+                "OUT is replaced only when the whole stream was written.\n"};
 
-int Usage() {
-    std::fprintf(stderr, "usage: kdeflate [-1 .. -8] [-t THREADS] IN OUT\n"
-                         "Writes the raw Deflate stream of the file IN to OUT (default level 8),\n"
-                         "compressed on 1 to 8 threads (default 1); the stream is the same.\n");
-    return 2;
+int Fail(const char* action, const std::string& path, const char* reason) {
+    tools::ReportFailure(kTool.name, action, path, reason);
+    return 1;
 }
 
 constexpr unsigned kMaxThreads = 8;
 
+struct Arguments {
+    int level = 8;
+    unsigned threads = 1;
+    std::vector<std::string> operands; // IN, OUT
+};
+
+bool ParseThreads(const std::string& count, unsigned* threads) {
+    if (count.size() != 1 || count[0] < '1' || count[0] > static_cast<char>('0' + kMaxThreads)) {
+        return false;
+    }
+    *threads = static_cast<unsigned>(count[0] - '0');
+    return true;
+}
+
+// -1 when the tool goes on to compress, else its exit status.
+int Parse(int argc, char** argv, Arguments* arguments) {
+    const std::vector<tools::ToolOption> known = {{"-1", false}, {"-2", false}, {"-3", false},
+                                                  {"-4", false}, {"-5", false}, {"-6", false},
+                                                  {"-7", false}, {"-8", false}, {"-t", true}};
+    tools::ToolCommandLine line;
+    if (const int status = tools::ParseCommandLine(argc, argv, kTool, known, &line); status >= 0) {
+        return status;
+    }
+    for (const auto& [option, value] : line.options) {
+        if (option != "-t") {
+            arguments->level = option[1] - '0';
+        } else if (!ParseThreads(value, &arguments->threads)) {
+            return tools::BadArgument(kTool, "-t takes a count of threads from 1 to 8");
+        }
+    }
+    arguments->operands = line.operands;
+    if (arguments->operands.size() != 2) {
+        return tools::BadArgument(kTool, "one input and one output are needed");
+    }
+    if (tools::SameFile(arguments->operands[0], arguments->operands[1])) {
+        return tools::BadArgument(kTool, "\"" + arguments->operands[1] +
+                                             "\" is both the input and the output");
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int level = 8;
-    unsigned threads = 1;
-    int arg = 1;
-    while (argc - arg > 2) {
-        const std::string option = argv[arg];
-        if (option == "-t" && argc - arg > 3) {
-            const std::string count = argv[arg + 1];
-            if (count.size() != 1 || count[0] < '1' ||
-                count[0] > static_cast<char>('0' + kMaxThreads)) {
-                return Usage();
-            }
-            threads = static_cast<unsigned>(count[0] - '0');
-            arg += 2;
-            continue;
-        }
-        if (option.size() != 2 || option[0] != '-' || option[1] < '1' || option[1] > '8') {
-            return Usage();
-        }
-        level = option[1] - '0';
-        ++arg;
+    Arguments arguments;
+    if (const int status = Parse(argc, argv, &arguments); status >= 0) {
+        return status;
     }
-    if (argc - arg != 2) {
-        return Usage();
-    }
-    const char* in_path = argv[arg];
-    const char* out_path = argv[arg + 1];
+    const std::string& in_path = arguments.operands[0];
+    const std::string& out_path = arguments.operands[1];
 
-    File in(std::fopen(in_path, "rb"));
+    File in(std::fopen(in_path.c_str(), "rb"));
     if (!in) {
         return Fail("open input", in_path, std::strerror(errno));
     }
-    File out(std::fopen(out_path, "wb"));
+    tools::PendingOutput output(out_path);
+    const int fd = output.Create();
+    File out(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!out) {
-        return Fail("create output", out_path, std::strerror(errno));
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return Fail("create output", out_path, std::strerror(error));
     }
 
     Job job;
@@ -109,9 +138,9 @@ int main(int argc, char** argv) {
     job.out = out.get();
     const zd::StatePtr state = zd::new_state();
     std::vector<std::uint8_t> buffer(kBufferSize);
-    const zd::Result result =
-        zd::compress_parallel(*state, level, {ReadInput, &job},
-                              {FlushOutput, &job, buffer.data(), kBufferSize}, threads - 1);
+    const zd::Result result = zd::compress_parallel(*state, arguments.level, {ReadInput, &job},
+                                                    {FlushOutput, &job, buffer.data(), kBufferSize},
+                                                    arguments.threads - 1);
 
     if (job.read_errno != 0) {
         return Fail("read input", in_path, std::strerror(job.read_errno));
@@ -124,6 +153,9 @@ int main(int argc, char** argv) {
     }
     if (std::fclose(out.release()) != 0) {
         return Fail("write output", out_path, std::strerror(errno));
+    }
+    if (!output.Commit()) {
+        return Fail("create output", out_path, std::strerror(errno));
     }
     return 0;
 }

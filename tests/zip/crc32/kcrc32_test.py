@@ -61,13 +61,14 @@ class Kcrc32(unittest.TestCase):
         result = kcrc32(missing, good, folder)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.splitlines(), [self.expected_line(good)])
-        self.assertIn(f"kcrc32: cannot open '{missing}': No such file or directory", result.stderr)
-        self.assertIn(f"kcrc32: cannot read '{folder}': Is a directory", result.stderr)
+        self.assertIn(f'kcrc32: cannot open "{missing}": No such file or directory', result.stderr)
+        self.assertIn(f'kcrc32: cannot read "{folder}": Is a directory', result.stderr)
 
     def test_no_file_named_prints_the_usage(self):
         result = kcrc32()
         self.assertEqual(result.returncode, 2)
-        self.assertIn("usage: kcrc32 FILE...", result.stderr)
+        self.assertTrue(result.stderr.startswith("kcrc32: no file named\nusage: kcrc32 FILE..."),
+                        result.stderr)
 
 
 if __name__ == "__main__":
