@@ -63,8 +63,8 @@ bool QueryInfo(int fd, FileInfo* info, mode_t* mode) {
 // ever read from anything but an ordinary file, where the flag changes nothing. Reading does not
 // touch the access time, so an archive records the same times whichever order its files were
 // read in; only the file's owner may ask that, so for anyone else the file is opened as usual.
-int OpenWithoutWaiting(const std::string& path) {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+int OpenWithoutWaiting(const std::string& path, int extraFlags) {
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags;
     const int fd = ::open(path.c_str(), flags | O_NOATIME);
     if (fd >= 0 || errno != EPERM) {
         return fd;
@@ -127,10 +127,36 @@ private:
     FileInfo info_; // as the file stood when it was opened for reading
 };
 
+// Why a file of `mode` is not read: Windows refuses to open a folder as a file, and so do we;
+// anything else but an ordinary file is never read. 0 for an ordinary file.
+int RefusalOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return EISDIR;
+    }
+    return S_ISREG(mode) ? 0 : static_cast<int>(kNotAnOrdinaryFile);
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
+    // The type is checked before anything is opened: opening a device can do things of its own
+    // (a terminal, a tape), and a pipe's opening can wake a writer. A name that was no link when
+    // it was looked at is opened without following one, so a link to a device swapped in
+    // meanwhile is not followed; what was opened is checked again all the same.
     std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
-        const int fd = OpenWithoutWaiting(ToFileName(path));
+        const std::string name = ToFileName(path);
+        struct stat named {};
+        if (::lstat(name.c_str(), &named) != 0) {
+            return nullptr;
+        }
+        const bool link = S_ISLNK(named.st_mode);
+        if (link && ::stat(name.c_str(), &named) != 0) {
+            return nullptr;
+        }
+        if (const int refusal = RefusalOf(named.st_mode); refusal != 0) {
+            errno = refusal;
+            return nullptr;
+        }
+        const int fd = OpenWithoutWaiting(name, link ? 0 : O_NOFOLLOW);
         if (fd < 0) {
             return nullptr;
         }
@@ -139,11 +165,8 @@ public:
         int reason = 0;
         if (!QueryInfo(fd, &info, &mode)) {
             reason = errno;
-        } else if (S_ISDIR(mode)) {
-            // Windows refuses to open a folder as a file; so do we.
-            reason = EISDIR;
-        } else if (!S_ISREG(mode)) {
-            reason = static_cast<int>(kNotAnOrdinaryFile);
+        } else {
+            reason = RefusalOf(mode);
         }
         if (reason != 0) {
             ::close(fd);

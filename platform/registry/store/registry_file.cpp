@@ -110,14 +110,26 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A symbolic link to the store stays a link: the file it names is the one replaced.
+// As many links as the system itself follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
+// A symbolic link to the store stays a link: the file it names is the one replaced, or created
+// when it does not exist yet. Each link is followed by hand, since a link that leads nowhere yet
+// resolves to nothing for the system.
 std::string RealTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-        ::realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
+    std::string target = path;
+    for (int link = 0; link < kMostLinksFollowed; ++link) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), text, sizeof text);
+        if (length <= 0 || size_t(length) >= sizeof text)
+            return target;
+        const std::string next(text, size_t(length));
+        target = next.front() == '/' ? next : FolderOf(target) + "/" + next;
+    }
+    return target;
 }
 
 // Writes a temporary file beside `path`, flushes it to the disk and renames it over `path`, so a

@@ -8,13 +8,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/files/file.h"
 #include "platform/files/folder_search.h"
@@ -35,6 +39,10 @@ protected:
         fs::create_symlink(root_ / "folder.erl", root_ / "to_folder.erl");
         fs::create_symlink(root_ / "file.erl", root_ / "to_file.erl");
         fs::create_symlink(root_ / "nowhere", root_ / "dangling.erl");
+        // Opening a terminal can fail of its own (no controlling terminal) or make it the
+        // program's; it must not be opened at all.
+        fs::create_symlink("/dev/tty", root_ / "to_tty.erl");
+        fs::create_symlink("/dev/zero", root_ / "to_zero.erl");
         ASSERT_EQ(::mkfifo(Path("pipe.erl").c_str(), 0600), 0);
         MakeSocket("socket.erl");
     }
@@ -80,6 +88,8 @@ TEST_F(SpecialFilesTest, ASearchSeesALinkAsWhatItNames) {
         {"file.erl", platform::kFileAttributeNormal},
         {"to_file.erl", platform::kFileAttributeNormal},
         {"dangling.erl", platform::kFileAttributeNormal},
+        {"to_tty.erl", platform::kFileAttributeNormal},
+        {"to_zero.erl", platform::kFileAttributeNormal},
         {"pipe.erl", platform::kFileAttributeNormal},
         {"socket.erl", platform::kFileAttributeNormal},
     };
@@ -95,7 +105,9 @@ TEST_F(SpecialFilesTest, OnlyOrdinaryFilesOpenForReadingAndNothingElseIsWaitedFo
         {"file.erl", 0},
         {"to_file.erl", 0},
         {"pipe.erl", platform::kNotAnOrdinaryFile},
-        {"socket.erl", static_cast<std::uint32_t>(ENXIO)},
+        {"socket.erl", platform::kNotAnOrdinaryFile},
+        {"to_tty.erl", platform::kNotAnOrdinaryFile},
+        {"to_zero.erl", platform::kNotAnOrdinaryFile},
         {"folder.erl", static_cast<std::uint32_t>(EISDIR)},
         {"to_folder.erl", static_cast<std::uint32_t>(EISDIR)},
         {"dangling.erl", static_cast<std::uint32_t>(ENOENT)},
@@ -109,6 +121,31 @@ TEST_F(SpecialFilesTest, OnlyOrdinaryFilesOpenForReadingAndNothingElseIsWaitedFo
         }
     }
     EXPECT_EQ(platform::SystemErrorText(platform::kNotAnOrdinaryFile), u"not an ordinary file");
+}
+
+// A writer waiting in a pipe's opening goes on as soon as anyone opens the pipe for reading: a
+// refusal that opened the pipe first would have woken it, and handed it a reader that is gone.
+TEST_F(SpecialFilesTest, APipeIsRefusedWithoutBeingOpened) {
+    std::atomic<bool> writerOpened{false};
+    const std::string pipe = Path("pipe.erl");
+    std::thread writer([&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        writerOpened = true;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(platform::SystemFiles().OpenForRead(platform::FromUtf8(pipe)), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool woken = writerOpened;
+    // Lets the writer go.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) {
+        ::close(reader);
+    }
+    EXPECT_FALSE(woken) << "the pipe was opened";
 }
 
 } // namespace

@@ -254,15 +254,46 @@ TEST_F(RegistryFileTest, Utf16ExportIsReadAndExtendedInUtf16) {
     EXPECT_EQ(ReadBaseDir(u"SOFTWARE\\WOW6432Node\\dunmel\\MKR"), u"D:\\\uAC8C\uC784\\MKR");
 }
 
+// Whether the file it names exists yet or not, a link stays a link, and the file it leads to
+// (through every link on the way) is the one written.
 TEST_F(RegistryFileTest, LinkedFileStaysALink) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+        std::vector<std::pair<std::string, std::string>> links; // name, target
+    };
+    const Case cases[] = {
+        {"to a file", true, {{"registry.reg", "real.reg"}}},
+        {"dangling", false, {{"registry.reg", "real.reg"}}},
+        {"dangling, through another link",
+         false,
+         {{"registry.reg", "middle.reg"}, {"middle.reg", "real.reg"}}},
+    };
     const std::string real = folder + "/real.reg";
-    WriteFile(real, kHeader);
-    ASSERT_EQ(::symlink("real.reg", file.c_str()), 0);
-    EXPECT_THROW(ReadBaseDir(u"SOFTWARE\\TKT"), NotFoundException);
-    struct stat info {};
-    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadFile(real), kHeader + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\TKT]\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"registry.reg", "middle.reg", "real.reg"}) {
+            ::unlink((folder + "/" + name).c_str());
+        }
+        if (c.targetExists) {
+            WriteFile(real, kHeader);
+        }
+        for (const auto& [name, target] : c.links) {
+            ASSERT_EQ(::symlink(target.c_str(), (folder + "/" + name).c_str()), 0);
+        }
+        EXPECT_THROW(ReadBaseDir(u"SOFTWARE\\TKT"), NotFoundException);
+        for (const auto& [name, target] : c.links) {
+            struct stat info {};
+            ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+        }
+        const std::string written = ReadFile(real);
+        EXPECT_NE(written.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\TKT]"), std::string::npos)
+            << written;
+        if (c.targetExists) {
+            EXPECT_EQ(written, kHeader + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\TKT]\n");
+        }
+    }
 }
 
 // Each creator adds its own keys through the registry; none may lose another's.
