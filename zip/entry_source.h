@@ -47,8 +47,8 @@ struct EntrySource {
     std::uint32_t systemError = 0;
 };
 
-// Opens the file for reading (others may only read it meanwhile) and fills every field, asking the
-// system once for the file's size, attributes and times. ArchiveOk, or ArchiveFileError with no
+// Opens the file for reading (others may go on writing it meanwhile) and fills every field, asking
+// the system once for the file's size, attributes and times. ArchiveOk, or ArchiveFileError with no
 // file left open.
 ArchiveResult OpenEntrySource(EntrySource& source, platform::FileSystem& files,
                               std::u16string_view path);

@@ -1,5 +1,5 @@
 #pragma once
-// Files at the seam: open for reading with read sharing, create for writing without sharing,
+// Files at the seam: open for reading with full sharing, create for writing without sharing,
 // read, write, seek, size, attributes and times, cut to the current position, delete.
 //
 // Only ordinary files are opened for reading: a pipe, a socket or a device named like a log is
@@ -57,14 +57,16 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // An existing ordinary file for reading; others may read it meanwhile but not write it. Null
-    // when it cannot be opened: a folder, and anything but an ordinary file
+    // An existing ordinary file for reading. Others may go on reading, writing, renaming or
+    // deleting it meanwhile, as a program writing a log does; one that opened it without sharing
+    // keeps it from us. Null when it cannot be opened: a folder, and anything but an ordinary file
     // (kNotAnOrdinaryFile), included.
     virtual std::unique_ptr<File> OpenForRead(std::u16string_view path) = 0;
     // A new, empty file for writing (one of that name is replaced), not shared with anyone: while
     // it is open, no other program may open, replace or delete it, and one that tries is told so
     // (on Linux kFileInUse; see posix/one_writer.h). Where a symbolic link has the name, Linux
-    // refuses it (kPathIsLink) rather than write where it leads. Null when it cannot be created.
+    // refuses it (kPathIsLink) rather than write where it leads. Anything but an ordinary file
+    // (a device name) is refused (kNotAnOrdinaryFile). Null when it cannot be created.
     virtual std::unique_ptr<File> CreateForWrite(std::u16string_view path) = 0;
 };
 

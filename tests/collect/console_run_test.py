@@ -477,6 +477,48 @@ class ConsoleRun(unittest.TestCase):
         self.assertExit(code, 0)
         zip_readers.check_archive(out, [(name, files[name]) for name in order])
 
+    def test_a_log_the_game_holds_open_is_collected_unless_it_shares_nothing(self):
+        if not isinstance(BUILD, WineBuild):
+            self.skipTest("only Windows keeps an open file from others by its sharing")
+        files = self.make_logs([f"log{i}.erl" for i in range(4)])
+        out = os.path.join(self.root, "held.zip")
+        order = self.first_run_order(out)
+        held = order[1]
+        held_path = os.path.join(self.guard, held)
+        cases = [("shared for reading and writing, as a logger does", True, 0),
+                 ("shared with nobody", False, 3004)]
+        for case, shared, code in cases:
+            with self.subTest(case=case):
+                with BUILD.held_open(held_path, shared=shared):
+                    self.assertExit(self.run_program(basedir=BUILD.path(self.install),
+                                                     out=BUILD.path(out)), code)
+                with open(held_path, "rb") as f:
+                    files[held] = f.read()
+                if code == 0:
+                    self.assertTrue(files[held].endswith(b"appended while held open\r\n"))
+                    zip_readers.check_archive(out, [(name, files[name]) for name in order])
+                else:
+                    self.assertIn(f'cannot read "{BUILD.path(held_path)}": ', BUILD.last_stderr)
+                    zip_readers.check_archive(out, [(order[0], files[order[0]])])
+
+    def test_a_device_named_as_the_archive_is_refused(self):
+        self.make_logs(["a.erl"])
+        if isinstance(BUILD, WineBuild):
+            outs = [BUILD.path(os.path.join(self.work, "nul.zip")), "NUL", "\\\\.\\NUL", "COM1",
+                    "aux.zip"]
+        else:
+            outs = ["/dev/null", "/dev/full"]
+        for out in outs:
+            with self.subTest(out=out):
+                self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=out),
+                                3012)
+                self.assertTrue(BUILD.last_stderr.startswith(
+                    f'kestro: {GAME_CODE}: cannot create "{out}": '), BUILD.last_stderr)
+                if "COM" not in out:
+                    self.assertTrue(BUILD.last_stderr.endswith(
+                        ": not an ordinary file (3012)\n"), BUILD.last_stderr)
+                self.assertEqual(os.listdir(self.work), [])
+
     # --- several runs, one archive --------------------------------------------------------------
 
     def wait_until_writing(self, process, out):

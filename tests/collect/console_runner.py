@@ -100,7 +100,7 @@ class NativeBuild:
         pass
 
     @contextlib.contextmanager
-    def held_open(self, path):
+    def held_open(self, path, shared=False):
         raise NotImplementedError("only Windows refuses to share an open file")
 
 
@@ -200,10 +200,13 @@ class WineBuild:
         return self.key_exists()
 
     @contextlib.contextmanager
-    def held_open(self, path):
+    def held_open(self, path, shared=False):
+        """Holds `path` open without sharing, or `shared` for reading and writing as a logger
+        does, after appending a line to it."""
         marker = path + ".held"
-        holder = subprocess.Popen([self.wine, self.path(self.hold_open), self.path(path),
-                                   self.path(marker)],
+        share = ["--share"] if shared else []
+        holder = subprocess.Popen([self.wine, self.path(self.hold_open)] + share +
+                                  [self.path(path), self.path(marker)],
                                   env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE)
         try:

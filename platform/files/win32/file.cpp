@@ -63,23 +63,32 @@ private:
     HANDLE handle_;
 };
 
+// The file opened at `h`, unless it is no file on a disk: a pipe or a device named like a log could
+// keep a read waiting for ever, and an archive written to a device ("NUL", "COM1", "aux.zip")
+// would be lost, or sent down a serial line, while the run reported it written.
+std::unique_ptr<File> DiskFileOnly(HANDLE h) {
+    auto file = std::make_unique<Win32File>(h);
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+        file.reset();
+        ::SetLastError(kNotAnOrdinaryFile);
+    }
+    return file;
+}
+
 class Win32FileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> OpenForRead(std::u16string_view path) override {
         const std::wstring wide = WidePath(path);
-        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        // A log the game still writes is shared for writing, and a logger may rename or delete
+        // its old logs meanwhile: the entry is what was read, a prefix of a log that grows. A
+        // program that shares nothing still keeps its file from us.
+        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             return nullptr;
         }
-        auto file = std::make_unique<Win32File>(h);
-        // A pipe or a device named like a log could keep a read waiting for ever.
-        if (::GetFileType(h) != FILE_TYPE_DISK) {
-            file.reset();
-            ::SetLastError(kNotAnOrdinaryFile);
-            return nullptr;
-        }
-        return file;
+        return DiskFileOnly(h);
     }
 
     std::unique_ptr<File> CreateForWrite(std::u16string_view path) override {
@@ -89,7 +98,7 @@ public:
         if (h == INVALID_HANDLE_VALUE) {
             return nullptr;
         }
-        return std::make_unique<Win32File>(h);
+        return DiskFileOnly(h);
     }
 };
 
