@@ -8,6 +8,7 @@
 #include "collect/exit_codes.h"
 #include "errors/exception.h"
 #include "logs/add_logs.h"
+#include "logs/archive_among_logs.h"
 #include "logs/archive_name.h"
 #include "logs/install_folder.h"
 #include "logs/log_folder.h"
@@ -144,6 +145,11 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     platform::PathBuffer archiveBuffer;
     ChooseArchivePath(archivePath, code, archiveBuffer);
     const std::u16string_view archive = archiveBuffer.view();
+    // Refused before the deletion: the file there may be a log.
+    if (const std::u16string why = logs::ArchiveAmongLogs(archive, logFolder); !why.empty()) {
+        throw RunFailure(u"cannot create " + collect::Quoted(archive) + u": " + why,
+                         collect::kExitNoArchive);
+    }
     platform::DeleteFileW(archive);
     std::uint32_t createError = 0;
     zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::Files(), &createError);

@@ -519,6 +519,48 @@ class ConsoleRun(unittest.TestCase):
                         ": not an ordinary file (3012)\n"), BUILD.last_stderr)
                 self.assertEqual(os.listdir(self.work), [])
 
+    def test_an_archive_path_among_the_logs_is_refused_before_anything_is_touched(self):
+        files = self.make_logs(["log1.erl", "log2.erl"])
+        linked = os.path.join(self.root, "linked guard")
+        os.symlink(self.guard, linked)
+        hard = os.path.join(self.root, "hard link.zip")
+        os.link(os.path.join(self.guard, "log2.erl"), hard)
+        one_of_them = "the path names one of the logs to collect"
+        named_like_one = "an archive named like a log in the GameGuard folder would be collected"
+        cases = [
+            ("a log", os.path.join(self.guard, "log2.erl"), one_of_them),
+            ("a log by another text", os.path.join(self.guard, "..", "GameGuard", "log2.erl"),
+             one_of_them),
+            ("a log through a linked folder", os.path.join(linked, "log1.erl"), one_of_them),
+            ("a hard link to a log", hard, one_of_them),
+            ("a new name like a log's", os.path.join(self.guard, "new.erl"), named_like_one),
+            ("a new name like a log's in capitals", os.path.join(self.guard, "NEW.ERL"),
+             named_like_one),
+            ("a new name like a log's through a linked folder", os.path.join(linked, "new.erl"),
+             named_like_one),
+        ]
+        if isinstance(BUILD, WineBuild):
+            # Windows finds a file whatever the case of its name.
+            cases.append(("a log in capitals", os.path.join(self.guard, "LOG2.ERL"), one_of_them))
+        guard_before = sorted(os.listdir(self.guard))
+        for case, out, reason in cases:
+            with self.subTest(case=case):
+                self.assertExit(self.run_program(basedir=BUILD.path(self.install),
+                                                 out=BUILD.path(out)), 3012)
+                self.assertEqual(BUILD.last_stderr,
+                                 f'kestro: {GAME_CODE}: cannot create "{BUILD.path(out)}": '
+                                 f"{reason}{' as one' if reason == named_like_one else ''} "
+                                 "(3012)\n")
+                self.assertEqual(sorted(os.listdir(self.guard)), guard_before)
+                for name, data in files.items():
+                    with open(os.path.join(self.guard, name), "rb") as f:
+                        self.assertEqual(f.read(), data, name)
+        # Beside the logs under a name no search finds, the archive is written as anywhere else.
+        out = os.path.join(self.guard, "logs.zip")
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out)),
+                        0)
+        self.assertArchive(out, files)
+
     # --- several runs, one archive --------------------------------------------------------------
 
     def wait_until_writing(self, process, out):
