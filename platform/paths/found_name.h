@@ -5,9 +5,10 @@
 
 namespace platform {
 
-// Windows: as AppendPath (such names never hold a backslash). POSIX: the folder, one '/', and the
-// name's units as they are: a backslash in a Linux name is part of the name. When the result
-// would not fit, `path` is emptied and the result is false.
+// The folder, one separator ('\\' on Windows, '/' on POSIX) unless the folder is empty or ends in
+// one, and the name's units as they are: never folded as a path ("..erl" is a name in the folder),
+// and a backslash in a Linux name is part of the name. When the result would not fit, `path` is
+// emptied and the result is false.
 bool AppendFoundName(PathBuffer& path, const char16_t* name);
 
 } // namespace platform

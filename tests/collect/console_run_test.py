@@ -561,6 +561,15 @@ class ConsoleRun(unittest.TestCase):
                         0)
         self.assertArchive(out, files)
 
+    def test_a_found_name_is_joined_onto_its_folder_as_it_is(self):
+        # Folded as a path, "..erl" would name the file "binerl" beside the GameGuard folder.
+        files = self.make_logs(["plain.erl", "..erl"])
+        write(os.path.join(self.install, "binerl"), b"not a log of the GameGuard folder")
+        out = os.path.join(self.root, "names.zip")
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out)),
+                        0)
+        self.assertArchive(out, files)
+
     # --- several runs, one archive --------------------------------------------------------------
 
     def wait_until_writing(self, process, out):
