@@ -28,6 +28,7 @@ ArchiveEntry NamedEntry(const HeaderName& name, const EntrySource& source, std::
     entry.modifyTime = source.modifyTime;
     entry.accessTime = source.accessTime;
     entry.createTime = source.createTime;
+    entry.extendedTimes = source.extendedTimes;
     return entry;
 }
 

@@ -20,6 +20,10 @@ bool ReadInformation(EntrySource& source, platform::File& file) {
     source.accessTime = ToUnixTime(info.lastAccessTime);
     source.modifyTime = ToUnixTime(info.lastWriteTime);
     source.createTime = ToUnixTime(info.creationTime);
+    source.extendedTimes = static_cast<std::uint8_t>(
+        (FitsExtendedTime(info.lastWriteTime) ? kExtendedModifyTime : 0) |
+        (FitsExtendedTime(info.lastAccessTime) ? kExtendedAccessTime : 0) |
+        (FitsExtendedTime(info.creationTime) ? kExtendedCreateTime : 0));
     source.dosDateTime = MakeDosDateTime(info.lastWriteTime);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/files/file.h"
 #include "zip/archive_result.h"
+#include "zip/format/archive_entry.h"
 #include "zip/format/external_attributes.h"
 
 namespace zip {
@@ -38,6 +39,8 @@ struct EntrySource {
     std::int32_t accessTime = 0; // seconds since 1970-01-01 00:00 UTC
     std::int32_t modifyTime = 0;
     std::int32_t createTime = 0;
+    // Which of the three the extended timestamp can carry truly (kExtendedModifyTime, ...).
+    std::uint8_t extendedTimes = kExtendedAllTimes;
     std::uint32_t dosDateTime = 0; // of the last write
     // A read failed: the data ended there, but not at the file's end, so the entry is incomplete.
     bool readFailed = false;

@@ -570,6 +570,41 @@ class ConsoleRun(unittest.TestCase):
                         0)
         self.assertArchive(out, files)
 
+    def test_dates_outside_what_the_fields_hold_are_never_wrapped(self):
+        # Each log's modification time; its access time is now.
+        moments = {
+            "1901.erl": (-2147483648 - 86400 * 100, (1980, 1, 1, 0, 0, 0), None),
+            "1969.erl": (-86400, (1980, 1, 1, 0, 0, 0), None),
+            "1970.erl": (0, (1980, 1, 1, 0, 0, 0), 0),
+            "1979.erl": (315532799 - 86400, (1980, 1, 1, 0, 0, 0), 315532799 - 86400),
+            "2024.erl": (1709646479, (2024, 3, 5, 13, 47, 58), 1709646479),
+            "2108.erl": (4354819200 + 86400, (2107, 12, 31, 23, 59, 58), None),
+        }
+        files = self.make_logs(list(moments))
+        now = time.time()
+        for name, (moment, _, _) in moments.items():
+            os.utime(os.path.join(self.guard, name), (now, moment))
+        out = os.path.join(self.root, "dates.zip")
+        self.assertExit(self.run_program(basedir=BUILD.path(self.install), out=BUILD.path(out)),
+                        0)
+        self.assertArchive(out, files)
+        import struct
+        import zipfile
+        with zipfile.ZipFile(out) as archive:
+            for info in archive.infolist():
+                with self.subTest(name=info.filename):
+                    _, date_time, unix = moments[info.filename]
+                    self.assertEqual(info.date_time, date_time)
+                    # The central extended timestamp: its flags, then the modification time
+                    # when it carries one.
+                    tag, size, flags = struct.unpack_from("<HHB", info.extra)
+                    self.assertEqual(tag, 0x5455)
+                    if unix is None:
+                        self.assertEqual((flags & 1, size), (0, 1))
+                    else:
+                        self.assertEqual(flags & 1, 1)
+                        self.assertEqual(struct.unpack_from("<I", info.extra, 5)[0], unix)
+
     # --- several runs, one archive --------------------------------------------------------------
 
     def wait_until_writing(self, process, out):

@@ -88,10 +88,10 @@ struct Written {
 
 // Writes `sources` through the handle operations with fixed source facts, checks the archive
 // against them, and hands it to the Python readers.
-Written WriteAndRead(const std::string& name, const std::vector<Source>& sources,
-                     std::uint32_t attributes = 0x20) {
+Written WriteAndReadWith(const std::string& name, const std::vector<Source>& sources,
+                         const testsupport::Faults& facts) {
     const auto paths = ziptest::WriteSources(name, sources);
-    testsupport::FaultyFiles files(FixedSourceFacts(attributes));
+    testsupport::FaultyFiles files(facts);
     const std::u16string archivePath = ziptest::ReaderArchivePath(name);
     zip::ArchiveHandle* handle = zip::CreateArchive(archivePath, files);
     EXPECT_NE(handle, nullptr);
@@ -111,6 +111,11 @@ Written WriteAndRead(const std::string& name, const std::vector<Source>& sources
     EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
     ziptest::ExpectForReaders(archivePath, expected);
     return {archivePath, ziptest::ReadBackAndCompare(archivePath, expected)};
+}
+
+Written WriteAndRead(const std::string& name, const std::vector<Source>& sources,
+                     std::uint32_t attributes = 0x20) {
+    return WriteAndReadWith(name, sources, FixedSourceFacts(attributes));
 }
 
 TEST(ArchiveFormat, EveryHeaderFieldOfStoredAndCompressedEntries) {
@@ -174,6 +179,81 @@ TEST(ArchiveFormat, EveryHeaderFieldOfStoredAndCompressedEntries) {
     }
     EXPECT_EQ(end.directorySize, directory);
     EXPECT_EQ(end.commentLength, 0);
+}
+
+// A time the extended timestamp cannot carry truly is left out of it (its flag bit too) rather
+// than written wrapped, and the field goes when no time is left; the MS-DOS date takes the end
+// of its range nearest the file's. Times inside are written as ever.
+TEST(ArchiveFormat, TimesOutsideWhatTheFieldsHoldAreLeftOutOrTakeTheNearestEnd) {
+    constexpr std::int64_t k1970 = 0;
+    constexpr std::int64_t k1969 = -86400;
+    constexpr std::int64_t k1901 = -2147483648LL - 86400;
+    constexpr std::int64_t k2108 = 4354819200LL;
+    constexpr std::uint16_t kFirstDate = (0 << 9) | (1 << 5) | 1;    // 1980-01-01
+    constexpr std::uint16_t kLastDate = (127 << 9) | (12 << 5) | 31; // 2107-12-31
+    constexpr std::uint16_t kLastTime = (23 << 11) | (59 << 5) | 29; // 23:59:58
+    struct Case {
+        const char* name;
+        std::int64_t modified, accessed, created;
+        Bytes local, central;
+        std::uint16_t date, time;
+    };
+    auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    const Case cases[] = {
+        {"modified in 1970", k1970, kAccessed, kCreated,
+         cat({{0x55, 0x54, 13, 0, 7}, Le32Bytes(k1970), Le32Bytes(kAccessed), Le32Bytes(kCreated)}),
+         cat({{0x55, 0x54, 5, 0, 7}, Le32Bytes(k1970)}), kFirstDate, 0},
+        {"modified in 1969",
+         k1969,
+         kAccessed,
+         kCreated,
+         cat({{0x55, 0x54, 9, 0, 6}, Le32Bytes(kAccessed), Le32Bytes(kCreated)}),
+         {0x55, 0x54, 1, 0, 6},
+         kFirstDate,
+         0},
+        {"modified in 2108, created in 1901",
+         k2108,
+         kAccessed,
+         k1901,
+         cat({{0x55, 0x54, 5, 0, 2}, Le32Bytes(kAccessed)}),
+         {0x55, 0x54, 1, 0, 2},
+         kLastDate,
+         kLastTime},
+        {"created in 1901", kModified, kAccessed, k1901,
+         cat({{0x55, 0x54, 9, 0, 3}, Le32Bytes(kModified), Le32Bytes(kAccessed)}),
+         cat({{0x55, 0x54, 5, 0, 3}, Le32Bytes(kModified)}), (44 << 9) | (3 << 5) | 5,
+         (13 << 11) | (47 << 5) | 29},
+        {"every time in 1901", k1901, k1901, k1901, {}, {}, kFirstDate, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::Faults facts = FixedSourceFacts(0x20);
+        facts.sourceInfo->lastWriteTime = FromUnix(c.modified);
+        facts.sourceInfo->lastAccessTime = FromUnix(c.accessed);
+        facts.sourceInfo->creationTime = FromUnix(c.created);
+        const Written w = WriteAndReadWith(
+            "times", {{"a.erl", "a.erl", ziptest::LogText(13, 300)}, {"b.gz", "b.gz", {1, 2}}},
+            facts);
+        ASSERT_EQ(w.archive.problem, "");
+        ASSERT_EQ(w.archive.entries.size(), 2u);
+        std::uint32_t offset = 0;
+        for (const auto& e : w.archive.entries) {
+            EXPECT_EQ(e.local.extra, c.local);
+            EXPECT_EQ(e.central.extra, c.central);
+            EXPECT_EQ(e.central.date, c.date);
+            EXPECT_EQ(e.central.time, c.time);
+            EXPECT_EQ(e.local.date, c.date);
+            EXPECT_EQ(e.central.localHeaderOffset, offset);
+            offset += 30 + e.local.nameLength + e.local.extraLength + e.central.compressedSize;
+        }
+        EXPECT_EQ(w.archive.end.directoryOffset, offset);
+    }
 }
 
 TEST(ArchiveFormat, ReadOnlySourceHasNoOwnerWriteBit) {

@@ -27,8 +27,13 @@ constexpr std::uint16_t DeflateOptionFlags(int level) {
 constexpr std::uint32_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kCentralHeaderSize = 46;
 constexpr std::uint32_t kEndRecordSize = 22;
+// The extended timestamp with all three times; a time it cannot carry truly is left out.
 constexpr std::uint32_t kLocalExtraSize = 17;
 constexpr std::uint32_t kCentralExtraSize = 9;
+constexpr std::uint8_t kExtendedModifyTime = 1;
+constexpr std::uint8_t kExtendedAccessTime = 2;
+constexpr std::uint8_t kExtendedCreateTime = 4;
+constexpr std::uint8_t kExtendedAllTimes = 7;
 
 struct ArchiveEntry {
     std::uint16_t versionMadeBy = kVersionMadeBy;
@@ -43,6 +48,7 @@ struct ArchiveEntry {
     std::int32_t modifyTime = 0;
     std::int32_t accessTime = 0;
     std::int32_t createTime = 0;
+    std::uint8_t extendedTimes = kExtendedAllTimes; // which of the three the extra fields carry
     std::uint16_t internalAttributes = 0;
     std::uint32_t externalAttributes = 0;
     std::uint32_t localHeaderOffset = 0;

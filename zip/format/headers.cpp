@@ -4,7 +4,7 @@ namespace zip {
 namespace {
 
 constexpr std::uint16_t kTimestampTag = 0x5455; // "UT"
-constexpr std::uint8_t kTimestampAllThree = 7;  // modification, access and creation
+constexpr std::uint32_t kTimestampHeadSize = 5; // tag, data size, flags
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -40,32 +40,68 @@ void PutSharedFields(std::vector<std::uint8_t>& out, const ArchiveEntry& e) {
     Put16(out, static_cast<std::uint32_t>(e.name.size()));
 }
 
-void PutTimestampHead(std::vector<std::uint8_t>& out, std::uint32_t dataSize) {
+void PutTimestampHead(std::vector<std::uint8_t>& out, const ArchiveEntry& e,
+                      std::uint32_t fieldSize) {
     Put16(out, kTimestampTag);
-    Put16(out, dataSize);
-    out.push_back(kTimestampAllThree);
+    Put16(out, fieldSize - 4);
+    out.push_back(e.extendedTimes);
+}
+
+bool Has(const ArchiveEntry& e, std::uint8_t time) {
+    return (e.extendedTimes & time) != 0;
+}
+
+// An entry with every time true carries the fields of kLocalExtraSize and kCentralExtraSize; one
+// whose times all lie outside what the field can carry carries none.
+std::uint32_t LocalExtraSize(const ArchiveEntry& e) {
+    if (e.extendedTimes == 0) {
+        return 0;
+    }
+    const std::uint32_t times = (Has(e, kExtendedModifyTime) ? 1u : 0u) +
+                                (Has(e, kExtendedAccessTime) ? 1u : 0u) +
+                                (Has(e, kExtendedCreateTime) ? 1u : 0u);
+    return kTimestampHeadSize + 4 * times;
+}
+
+std::uint32_t CentralExtraSize(const ArchiveEntry& e) {
+    if (e.extendedTimes == 0) {
+        return 0;
+    }
+    return kTimestampHeadSize + (Has(e, kExtendedModifyTime) ? 4u : 0u);
+}
+
+void PutTime(std::vector<std::uint8_t>& out, const ArchiveEntry& e, std::uint8_t time,
+             std::int32_t seconds) {
+    if (Has(e, time)) {
+        Put32(out, static_cast<std::uint32_t>(seconds));
+    }
 }
 
 } // namespace
 
 std::uint32_t LocalRecordSize(const ArchiveEntry& entry) {
-    return kLocalHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kLocalExtraSize;
+    return kLocalHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + LocalExtraSize(entry);
 }
 
 std::uint32_t CentralRecordSize(const ArchiveEntry& entry) {
-    return kCentralHeaderSize + static_cast<std::uint32_t>(entry.name.size()) + kCentralExtraSize;
+    return kCentralHeaderSize + static_cast<std::uint32_t>(entry.name.size()) +
+           CentralExtraSize(entry);
 }
 
 void BuildLocalHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     out.clear();
     PutSignature(out, 3, 4);
     PutSharedFields(out, e);
-    Put16(out, kLocalExtraSize);
+    const std::uint32_t extraSize = LocalExtraSize(e);
+    Put16(out, extraSize);
     PutName(out, e.name);
-    PutTimestampHead(out, kLocalExtraSize - 4);
-    Put32(out, static_cast<std::uint32_t>(e.modifyTime));
-    Put32(out, static_cast<std::uint32_t>(e.accessTime));
-    Put32(out, static_cast<std::uint32_t>(e.createTime));
+    if (extraSize == 0) {
+        return;
+    }
+    PutTimestampHead(out, e, extraSize);
+    PutTime(out, e, kExtendedModifyTime, e.modifyTime);
+    PutTime(out, e, kExtendedAccessTime, e.accessTime);
+    PutTime(out, e, kExtendedCreateTime, e.createTime);
 }
 
 void BuildCentralHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
@@ -73,17 +109,21 @@ void BuildCentralHeader(const ArchiveEntry& e, std::vector<std::uint8_t>& out) {
     PutSignature(out, 1, 2);
     Put16(out, e.versionMadeBy);
     PutSharedFields(out, e);
-    Put16(out, kCentralExtraSize);
+    const std::uint32_t extraSize = CentralExtraSize(e);
+    Put16(out, extraSize);
     Put16(out, 0); // comment length
     Put16(out, 0); // disk number start
     Put16(out, e.internalAttributes);
     Put32(out, e.externalAttributes);
     Put32(out, e.localHeaderOffset);
     PutName(out, e.name);
-    // The central field carries only the modification time, yet its flags still name all three,
-    // as the local field's do.
-    PutTimestampHead(out, kCentralExtraSize - 4);
-    Put32(out, static_cast<std::uint32_t>(e.modifyTime));
+    if (extraSize == 0) {
+        return;
+    }
+    // The central field carries only the modification time, yet its flags still name the times
+    // the local field carries.
+    PutTimestampHead(out, e, extraSize);
+    PutTime(out, e, kExtendedModifyTime, e.modifyTime);
 }
 
 void BuildEndRecord(std::uint32_t entryCount, std::uint32_t directorySize,

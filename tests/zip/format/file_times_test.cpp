@@ -45,6 +45,56 @@ TEST(DosDateTime, CalendarFieldsInUtc) {
     }
 }
 
+// The fields hold 1980 to 2107; a year outside wrapped into them before (1970 read as 2098, 1979
+// as 2107, 2108 as 1980). Outside, the field's nearest end stands in.
+TEST(DosDateTime, TimesOutsideTheFieldsYearsTakeTheNearestEnd) {
+    constexpr std::uint32_t kFirst = 0x00210000u; // 1980-01-01 00:00:00
+    constexpr std::uint32_t kLast = 0xFF9FBF7Du;  // 2107-12-31 23:59:58
+    struct Case {
+        const char* name;
+        platform::FileTime time;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"1970-01-01", FromUnix(0), kFirst},
+        {"1979-12-31 23:59:59", FromUnix(315532799), kFirst},
+        {"1901-12-13", FromUnix(-2147483648LL), kFirst},
+        {"1601-01-01", 0, kFirst},
+        {"2108-01-01", FromUnix(4354819200LL), kLast},
+        {"2200-01-01", FromUnix(7258118400LL), kLast},
+        {"1980-01-01, the first inside", FromUnix(315532800), kFirst},
+        {"2107-12-31 23:59:59, the last inside", FromUnix(4354819199LL), kLast},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zip::MakeDosDateTime(c.time), c.expected) << c.name;
+    }
+}
+
+// Readers take the extended time's 32 bits as signed or as unsigned seconds: only the times both
+// read alike are written, so no reader shows 1901 as 2038 or 1969 as 2106.
+TEST(ExtendedTime, OnlyTimesEveryReaderReadsAlikeFit) {
+    struct Case {
+        const char* name;
+        platform::FileTime time;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"1970-01-01 00:00:00", FromUnix(0), true},
+        {"2024-03-05", FromUnix(1709646479), true},
+        {"2038-01-19 03:14:07", FromUnix(2147483647), true},
+        {"its last tick", FromUnix(2147483647, kTicksPerSecond - 1), true},
+        {"2038-01-19 03:14:08", FromUnix(2147483648LL), false},
+        {"2108", FromUnix(4354819200LL), false},
+        {"a tick before 1970", FromUnix(0, -1), false},
+        {"1969", FromUnix(-86400), false},
+        {"1901", FromUnix(-2147483648LL - 86400), false},
+        {"1601-01-01", 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zip::FitsExtendedTime(c.time), c.fits) << c.name;
+    }
+}
+
 TEST(DosDateTime, WorkedExampleAsOneValue) {
     // 44 << 9 | 3 << 5 | 5 in the high half, 13 << 11 | 47 << 5 | 29 in the low half.
     EXPECT_EQ(zip::MakeDosDateTime(FromUnix(1709646479)), 0x58656DFDu);
