@@ -17,6 +17,7 @@
 #include "platform/paths/path_buffer.h"
 #include "platform/process/console.h"
 #include "platform/process/current_directory.h"
+#include "platform/system_error.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/text.h"
 #include "zip/archive.h"
@@ -107,7 +108,9 @@ Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive) {
 
 std::u16string FailureOf(const Collection& collection, std::u16string_view archive,
                          std::int32_t exitCode) {
-    if (exitCode == collect::kExitWriteFailed) {
+    // A log too large for any archive is the log's fault, not the archive's.
+    if (exitCode == collect::kExitWriteFailed &&
+        collection.failure.systemError != platform::kFileTooLarge) {
         return collect::WithReason(u"cannot write " + collect::Quoted(archive),
                                    collection.failure.systemError);
     }

@@ -28,6 +28,11 @@ inline constexpr std::uint32_t kFileInUse = 0x20000002;
 inline constexpr std::uint32_t kPathIsLink = 0x20000003;
 // A path that does not fit the program's path buffer, which is never cut.
 inline constexpr std::uint32_t kPathTooLong = 0x20000004;
+// What an archive's headers cannot record: a 65,536th entry, a file of 4 GiB or more, an archive
+// that would grow past 4 GiB. Said so, a limit is not taken for a fault of the disk.
+inline constexpr std::uint32_t kTooManyEntries = 0x20000005;
+inline constexpr std::uint32_t kFileTooLarge = 0x20000006;
+inline constexpr std::uint32_t kArchiveTooLarge = 0x20000007;
 
 // Sets the calling thread's last error to `code`, as a failed call would.
 void SetSystemError(std::uint32_t code);

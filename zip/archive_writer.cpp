@@ -58,6 +58,7 @@ public:
         writer_.writing_ = true;
         writer_.currentStart_ = writer_.written();
         writer_.currentWriteFailed_ = false;
+        writer_.currentPastRoom_ = false;
     }
     ~CurrentEntry() {
         writer_.writing_ = false;
@@ -118,7 +119,7 @@ EntryOutcome ArchiveWriter::Admit(const HeaderName& name) const {
         return {ArchiveBadArgument, 0};
     }
     if (ledger_.inArchive() >= limits_.maxEntries) {
-        return {ArchiveWriteError, 0};
+        return {ArchiveWriteError, platform::kTooManyEntries};
     }
     return {ArchiveOk, 0};
 }
@@ -230,7 +231,7 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     const std::uint64_t closing =
         ledger_.directorySize() + CentralRecordSize(entry) + kEndRecordSize;
     if (dataStart + closing > limits_.maxArchiveSize) {
-        return {ArchiveWriteError, 0};
+        return {ArchiveWriteError, platform::kArchiveTooLarge};
     }
     dataRoom_ = limits_.maxArchiveSize - dataStart - closing;
 
@@ -251,7 +252,13 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
     // The producer's own count must match what reached the archive, or the headers would lie.
-    if (!data.whole || data.size != dataBytes_ || source.bytesRead > limits_.maxSourceSize) {
+    if (source.bytesRead > limits_.maxSourceSize) {
+        return {ArchiveWriteError, platform::kFileTooLarge};
+    }
+    if (currentPastRoom_) {
+        return {ArchiveWriteError, platform::kArchiveTooLarge};
+    }
+    if (!data.whole || data.size != dataBytes_) {
         return FailEntry(ArchiveWriteError);
     }
 
@@ -285,6 +292,7 @@ EntryOutcome ArchiveWriter::FailEntry(ArchiveResult result, std::uint32_t system
 // Data past the entry's room fails the entry as a short write does, with nothing written.
 bool ArchiveWriter::WriteData(const std::uint8_t* bytes, std::uint32_t count) {
     if (dataBytes_ + std::uint64_t{count} > dataRoom_) {
+        currentPastRoom_ = true;
         return false;
     }
     if (!Append(bytes, count)) {

@@ -14,10 +14,10 @@
 // was, and the entries after it are written again after the entries before it.
 //
 // Every size and offset in the headers has 32 bits and the end record counts entries in 16, so
-// the writer refuses, with ArchiveWriteError, what would not fit: a 65,536th entry, a source of
-// 4 GiB or more, and an entry that would leave no room below 4 GiB for itself and the central
-// directory. A refused entry is rolled back like any failed one, so the archive can always be
-// finished with the entries recorded before it.
+// the writer refuses, with ArchiveWriteError and a reason that names the limit, what would not
+// fit: a 65,536th entry, a source of 4 GiB or more, and an entry that would leave no room below
+// 4 GiB for itself and the central directory. A refused entry is rolled back like any failed one,
+// so the archive can always be finished with the entries recorded before it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -159,6 +159,7 @@ private:
     std::uint32_t currentStart_ = 0; // moves down when an earlier entry is taken out
     bool currentDropped_ = false;
     bool currentWriteFailed_ = false; // a write of its own bytes came up short
+    bool currentPastRoom_ = false;    // its data would not fit below the archive's limit
     // Bytes of data the current entry may have and still leave room below the archive's limit for
     // the central directory, its own central header and the end record.
     std::uint64_t dataRoom_ = 0;

@@ -605,6 +605,29 @@ class ConsoleRun(unittest.TestCase):
                         self.assertEqual(flags & 1, 1)
                         self.assertEqual(struct.unpack_from("<I", info.extra, 5)[0], unix)
 
+    def test_a_full_disk_is_named_as_the_reason(self):
+        disk = os.path.join(self.root, "disk")
+        os.makedirs(disk)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a 1 MiB tmpfs here: " + mounted.stderr.strip())
+        try:
+            self.make_logs(["a.erl"])
+            write(os.path.join(self.guard, "big.erl"), os.urandom(3 << 20))
+            out = os.path.join(disk, "full.zip")
+            self.assertExit(self.run_program(basedir=BUILD.path(self.install),
+                                             out=BUILD.path(out)), 3006)
+            line = BUILD.last_stderr
+            prefix = f'kestro: {GAME_CODE}: cannot write "{BUILD.path(out)}": '
+            self.assertTrue(line.startswith(prefix) and line.endswith(" (3006)\n"), line)
+            reason = line[len(prefix):-len(" (3006)\n")]
+            self.assertTrue(reason.strip(), line)
+            if isinstance(BUILD, NativeBuild):
+                self.assertEqual(reason, "No space left on device")
+        finally:
+            subprocess.run(["umount", disk], check=False)
+
     # --- several runs, one archive --------------------------------------------------------------
 
     def wait_until_writing(self, process, out):

@@ -11,6 +11,7 @@
 
 #include <ostream>
 
+#include "platform/system_error.h"
 #include "platform/text/text.h"
 #include "tests/support/memory_files.h"
 #include "tests/zip/test_support.h"
@@ -98,10 +99,13 @@ TEST_P(ArchiveLimitsTest, EntryPastTheCountLimitIsRefusedInsteadOfWrappingTheCou
     }
     const int opened = files.opened();
     const std::uint32_t written = writer.written();
+    // Each refusal names the limit: without a reason it would read like a fault of the disk.
     EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.gz"), zip::SourcePath(u"tiny")),
               zip::ArchiveWriteError);
+    EXPECT_EQ(writer.systemError(), platform::kTooManyEntries);
     EXPECT_EQ(writer.Add(zip::EntryName(u"one_too_many.erl"), zip::SourcePath(u"tiny")),
               zip::ArchiveWriteError);
+    EXPECT_EQ(writer.systemError(), platform::kTooManyEntries);
     // Refused before the source was opened or a byte was written.
     EXPECT_EQ(files.opened(), opened);
     EXPECT_EQ(writer.written(), written);
@@ -145,6 +149,7 @@ void ExpectHugeSourceRefused(const zip::ArchiveLimits& limits, const HugeSourceC
     const std::uint32_t before = writer.written();
     EXPECT_EQ(writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(u"huge")),
               zip::ArchiveWriteError);
+    EXPECT_EQ(writer.systemError(), platform::kFileTooLarge);
     EXPECT_EQ(writer.written(), before);
     ASSERT_EQ(writer.Add(zip::EntryName(u"c.erl"), zip::SourcePath(u"c")), zip::ArchiveOk);
     EXPECT_EQ(writer.entries().back().localHeaderOffset, before);
@@ -201,6 +206,7 @@ TEST(ArchiveLimits, SourceOfTheLargestSizeIsTakenAndOneByteMoreIsNot) {
         EXPECT_EQ(
             writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"one_more")),
             zip::ArchiveWriteError);
+        EXPECT_EQ(writer.systemError(), platform::kFileTooLarge);
         ASSERT_EQ(
             writer.Add(zip::EntryName(platform::FromUtf8(entryName)), zip::SourcePath(u"largest")),
             zip::ArchiveOk);
@@ -259,6 +265,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
         EXPECT_EQ(
             writer.Add(zip::EntryName(platform::FromUtf8(t.entryName)), zip::SourcePath(t.source)),
             zip::ArchiveWriteError);
+        EXPECT_EQ(writer.systemError(), platform::kArchiveTooLarge);
         EXPECT_EQ(writer.written(), afterFill);
         EXPECT_EQ(writer.entries().size(), 1u);
     }
@@ -270,6 +277,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     // Not even an empty entry with a one-letter name fits any more.
     EXPECT_EQ(writer.Add(zip::EntryName(u"z.gz"), zip::SourcePath(u"empty")),
               zip::ArchiveWriteError);
+    EXPECT_EQ(writer.systemError(), platform::kArchiveTooLarge);
     EXPECT_EQ(writer.Close(), zip::ArchiveOk);
     EXPECT_EQ(writer.written(), largestArchive);
 

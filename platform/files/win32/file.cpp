@@ -29,12 +29,21 @@ public:
         return ok != FALSE;
     }
 
+    // All bytes, or as many as fitted before the call that failed: a write that comes up short
+    // but succeeds (a disk filling up, under Wine) is tried again, so the failure comes with the
+    // system's reason.
     std::uint32_t Write(const void* bytes, std::uint32_t count) override {
-        DWORD n = 0;
-        if (!::WriteFile(handle_, bytes, count, &n, nullptr)) {
-            return n;
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        std::uint32_t done = 0;
+        while (done < count) {
+            DWORD n = 0;
+            const BOOL ok = ::WriteFile(handle_, p + done, count - done, &n, nullptr);
+            done += n;
+            if (!ok || n == 0) {
+                break;
+            }
         }
-        return n;
+        return done;
     }
 
     bool Seek(std::uint32_t offset) override {
