@@ -9,6 +9,10 @@ export WINEPREFIX="$KESTRO_WINEPREFIX"
 # Wine's own messages stay off unless a test asks for some (KESTRO_WINEDEBUG=+loaddll).
 export WINEDEBUG="${KESTRO_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# A program that crashes would start Wine's crash debugger, which waits for someone to look: the
+# test would hang until its time-out. Without the debugger the program ends at once, with its
+# exception code, and Wine's one line on it ("Unhandled page fault ...") names the crash.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 wineserver_program=$(dirname "$loader")/wineserver
 [ -x "$wineserver_program" ] || wineserver_program=wineserver
 # The display of the test run, written by wine-server.sh start.

@@ -41,6 +41,12 @@ ctest_counts() {
     sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$1" | tail -n 1
 }
 
+# "TEST: Wine's line" for each crash in the output ctest shows of failed tests.
+crashed_tests() {
+    awk '/Test +#[0-9]+: / { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9]+:$/) test = $(i + 1) }
+         /wine: Unhandled / && !seen[test]++ { sub(/^.*wine: /, ""); print test ": " $0 }' "$1"
+}
+
 # Records a preset that failed; a failure before or instead of the tests counts as one failed test
 # so that the last line can never read "0 failed" for a broken run.
 preset_failed() {
@@ -58,10 +64,16 @@ run_test_queue() {
     for preset in "$@"; do
         until [ -s "build/ctest-$preset.built" ]; do sleep 1; done
         verdict=$(cat "build/ctest-$preset.built")
-        [ "$verdict" = test ] || continue
+        only=()
+        case $verdict in
+        test) ;;
+        # The tests that only read the built image, without the Wine run they would set up.
+        image-file-tests) only=(-L image_file -FA '.*') ;;
+        *) continue ;;
+        esac
         rm -f "build/$preset/wineprefix.retries"
         started=$(date +%s)
-        ctest --preset "$preset" >"build/ctest-$preset.log" 2>&1 </dev/null
+        ctest --preset "$preset" "${only[@]}" >"build/ctest-$preset.log" 2>&1 </dev/null
         status=$?
         echo "$status $started $(date +%s)" >"build/ctest-$preset.result"
     done
@@ -88,6 +100,12 @@ build_preset() {
     fi
     build_seconds=$(seconds_since "$started")
     build_seconds_of[$preset]=$build_seconds
+    if [ "$run_tests" = image-file-tests ]; then
+        summary_of[$preset]="$preset: only the tests that read its image run: this machine cannot run 32-bit programs"$'\n'
+        echo "=== $preset: built; the tests of its image run in the background (build/ctest-$preset.log)"
+        echo image-file-tests >"build/ctest-$preset.built"
+        return
+    fi
     if [ "$run_tests" != yes ]; then
         summary_of[$preset]="$preset: built; $run_tests (build $build_seconds s)"
         echo "not tested" >"build/ctest-$preset.built"
@@ -117,6 +135,11 @@ report_tests() {
         summary_of[$preset]+="$preset: Wine ended $(wc -l <"$retries") test program(s) before they started; each ran again ($retries):"$'\n'
         while IFS= read -r line; do summary_of[$preset]+="    $line"$'\n'; done <"$retries"
     fi
+    # A Windows program that crashed says so in Wine's one line on it; the failed test's output
+    # holds that line, so the summary names the test and the crash.
+    while IFS= read -r line; do
+        summary_of[$preset]+="$preset: CRASHED: $line"$'\n'
+    done < <(crashed_tests "$log")
     counts=$(ctest_counts "$log")
     if [ -z "$counts" ]; then
         preset_failed "$preset" "ctest exited with $status and reported no results ($times)"
@@ -140,7 +163,7 @@ run_test_queue "${presets[@]}" &
 queue=$!
 for preset in "${presets[@]}"; do
     if [ "$preset" = win32 ] && ! can_run_32bit; then
-        build_preset win32 "its tests are not run: this machine cannot run 32-bit programs"
+        build_preset win32 image-file-tests
     else
         build_preset "$preset" yes
     fi
@@ -160,7 +183,9 @@ fi
 echo "=== every preset built; waiting for the tests"
 wait "$queue"
 for preset in "${presets[@]}"; do
-    [ "$(cat "build/ctest-$preset.built" 2>/dev/null)" = test ] && report_tests "$preset"
+    case $(cat "build/ctest-$preset.built" 2>/dev/null) in
+    test | image-file-tests) report_tests "$preset" ;;
+    esac
 done
 echo "=== release"
 cat build/check-release.log
