@@ -5,8 +5,10 @@
 #   2. the released kestro.exe is hardened and names its debug file (tests/wine/pe_hardening_test.py
 #      on the program inside the archive);
 #   3. a release signed with a throw-away self-signed certificate: the signature inside the archive
-#      verifies, the password shows nowhere in the output, and the signed program runs under Wine
-#      where this machine can run 32-bit programs.
+#      verifies and the password shows nowhere in the output;
+#   4. where this machine can run 32-bit programs, the released and the signed kestro.exe each run
+#      under Wine: their usage, and a real console collection whose archive is read back. An
+#      unknown game code would prove little: it ends before the program does any work.
 # Uncommitted changes are not part of a clone: commit first. Exits with 1 when a check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +21,41 @@ failures=0
 fail() {
     echo "check-release: FAILED: $*" >&2
     failures=$((failures + 1))
+}
+
+can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
+
+# runs_under_wine EXE WHAT: EXE's usage, and a console collection of two logs into an archive
+# that Python's reader must find whole. A crash ends the program at once (no crash debugger).
+runs_under_wine() {
+    local exe=$1 what=$2 place=$work/run-$2 output status
+    local prefix=$work/wineprefix
+    mkdir -p "$place/game/Client.Win32/GameGuard"
+    printf 'first log\r\n' >"$place/game/Client.Win32/GameGuard/one.erl"
+    printf 'second log\r\n' >"$place/game/Client.Win32/GameGuard/two.erl"
+    wine_run() {
+        WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+            timeout 300 /usr/lib/wine/wine "$@" </dev/null 2>&1 | tr -d '\r'
+    }
+    [ -f "$prefix/system.reg" ] || wine_run wineboot -i >/dev/null
+    if ! wine_run "$exe" -h | head -n 1 | grep -q '^GameGuard ERL Collector$'; then
+        fail "the $what kestro.exe does not show its usage under Wine"
+        return
+    fi
+    output=$(cd "$place" && wine_run "$exe" -game:TKT -basedir:game -out:collected.zip)
+    status=$?
+    if [ "$status" -ne 0 ] || ! grep -q 'wrote .* with 2 logs' <<<"$output"; then
+        fail "the $what kestro.exe did not collect (exit $status): $output"
+        return
+    fi
+    if ! python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None and sorted(z.namelist()) == ["one.erl", "two.erl"], z.namelist()' \
+        "$place/collected.zip"; then
+        fail "the $what kestro.exe wrote an archive that does not read back"
+        return
+    fi
+    echo "check-release: the $what kestro.exe runs under Wine: usage, and a console collection"
 }
 
 # clone_and_release FOLDER LOG [environment...]: a clone of the commit in FOLDER, released there.
@@ -67,6 +104,7 @@ if [ -n "$archive" ] && [ -n "$debug_file" ]; then
         cat "$work/hardening.log" >&2
         fail "the released kestro.exe is not hardened as it must be"
     fi
+    can_run_32bit && runs_under_wine "$unpacked/kestro.exe" released
 fi
 
 # A signed release, in the first clone again (its build is reused).
@@ -93,24 +131,19 @@ if (cd "$first" && KESTRO_SIGN_PFX="$certificates/signer.pfx" KESTRO_SIGN_PASSWO
         cat "$work/verify.log" >&2
         fail "the signature of the signed release does not verify"
     fi
-    if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
-        prefix=$work/wineprefix
-        if WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine "$signed/kestro.exe" -h 2>/dev/null |
-            tr -d '\r' | head -n 1 | grep -q '^GameGuard ERL Collector$'; then
-            echo "check-release: the signed kestro.exe runs under Wine"
-        else
-            fail "the signed kestro.exe does not run under Wine"
-        fi
-        WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null
+    if can_run_32bit; then
+        runs_under_wine "$signed/kestro.exe" signed
     else
-        echo "check-release: the signed kestro.exe is not run: this machine cannot run 32-bit programs" \
-            "(the Windows tests run a signed 64-bit build under Wine: wine_kestro_exe_signed)"
+        echo "check-release: the released and the signed kestro.exe are not run: this machine" \
+            "cannot run 32-bit programs (the Windows tests run a signed 64-bit build under Wine:" \
+            "wine_kestro_exe_signed)"
     fi
 else
     cat "$work/signed.log" >&2
     fail "the signed release failed"
 fi
 
+can_run_32bit && WINEPREFIX=$work/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null
 if [ "$failures" -ne 0 ]; then
     echo "check-release: $failures check(s) failed" >&2
     exit 1
