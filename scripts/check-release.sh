@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release command on the commit that is checked out (the test command runs this):
-#   1. two clones of the commit, in two folders of different names and depths, each make a release
-#      (scripts/release.sh) one after the other: their dist/ folders must be byte for byte the same;
+#   1. the release is the same bytes from any folder: a clone of the commit makes a release
+#      (scripts/release.sh), and its kestro.exe and debug file must be byte for byte those of a
+#      second folder of another name and depth. That folder is the checkout's own build of the
+#      product when the caller names one (KESTRO_RELEASE_CHECK_BUILD, as the test command does with
+#      build/win32) and the checkout holds no uncommitted changes; otherwise a second clone makes a
+#      release of its own and the two dist/ folders must be the same. A second release in the
+#      first clone must give its dist/ again: the packing is repeatable too;
 #   2. the released kestro.exe is hardened and names its debug file (tests/wine/pe_hardening_test.py
 #      on the program inside the archive);
 #   3. a release signed with a throw-away self-signed certificate: the signature inside the archive
@@ -66,25 +71,69 @@ clone_and_release() {
     (cd "$folder" && env "$@" bash scripts/release.sh) >"$log" 2>&1
 }
 
-echo "check-release: $(git rev-parse --short HEAD): two clones released one after the other"
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+# same_dist FIRST SECOND: the two dist/ folders are byte for byte the same.
+same_dist() {
+    if diff -r "$1" "$2" >/dev/null; then
+        return 0
+    fi
+    cmp -l "$1"/*.zip "$2"/*.zip | head -n 5 >&2
+    diff "$1/SHA256SUMS" "$2/SHA256SUMS" >&2
+    return 1
+}
+
+# same_program DIST BUILD: the program and the debug file released in DIST are BUILD's.
+same_program() {
+    local unpacked=$work/compared debug
+    mkdir -p "$unpacked"
+    python3 -m zipfile -e "$1"/kestro-*-win32.zip "$unpacked" || return 1
+    cmp "$unpacked/kestro.exe" "$2/kestro.exe" || return 1
+    for debug in "$1"/kestro-*-win32.debug; do
+        cmp "$debug" "$2/$(basename "$debug")" || return 1
+    done
+}
+
+commit=$(git rev-parse --short HEAD)
+build=${KESTRO_RELEASE_CHECK_BUILD:-}
+if [ -n "$build" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "check-release: the checkout has uncommitted changes, so its $build is not the commit's:" \
+        "a second clone is released instead"
+    build=
+elif [ -z "$build" ] && [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "check-release: the checkout has uncommitted changes; the clones hold the commit only"
 fi
 first=$work/a/kestro
 second=$work/second/place/Kestro-Other
 started=$(date +%s)
-clone_and_release "$first" "$work/first.log" || { cat "$work/first.log"; fail "the first release failed"; }
-clone_and_release "$second" "$work/second.log" || { cat "$work/second.log"; fail "the second release failed"; }
-echo "check-release: both released in $(($(date +%s) - started)) s"
+echo "check-release: $commit: a clone released in $first"
+clone_and_release "$first" "$work/first.log" || { cat "$work/first.log"; fail "the release failed"; }
+echo "check-release: released in $(($(date +%s) - started)) s"
 
+if [ "$failures" -eq 0 ] && [ -n "$build" ]; then
+    if [ -f "$build/kestro.exe" ] && same_program "$first/dist" "$build"; then
+        echo "check-release: the released kestro.exe and debug file are byte for byte those of" \
+            "the checkout's $build"
+    else
+        fail "the release differs from the checkout's $build (or it has no kestro.exe)"
+    fi
+elif [ "$failures" -eq 0 ]; then
+    clone_and_release "$second" "$work/second.log" || { cat "$work/second.log"; fail "the second release failed"; }
+    if [ "$failures" -eq 0 ]; then
+        if same_dist "$first/dist" "$second/dist"; then
+            echo "check-release: the two clones' dist/ folders are byte for byte the same"
+        else
+            fail "the two clones' releases differ"
+        fi
+    fi
+fi
 if [ "$failures" -eq 0 ]; then
-    if diff -r "$first/dist" "$second/dist" >/dev/null; then
-        echo "check-release: the two dist/ folders are byte for byte the same:"
+    cp -r "$first/dist" "$work/first-dist"
+    (cd "$first" && bash scripts/release.sh) >"$work/again.log" 2>&1 ||
+        { cat "$work/again.log"; fail "the second release in the first clone failed"; }
+    if same_dist "$work/first-dist" "$first/dist"; then
+        echo "check-release: a second release in the same clone gives the same dist/:"
         sed 's/^/    /' "$first/dist/SHA256SUMS"
     else
-        fail "the two releases differ:"
-        cmp -l "$first/dist"/*.zip "$second/dist"/*.zip | head -n 5 >&2
-        diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2
+        fail "a second release in the same clone differs from the first"
     fi
     tail -n 1 "$work/first.log"
 fi

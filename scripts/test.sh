@@ -172,7 +172,7 @@ done
 # and a signed release verifies.
 echo "=== release: two clones of the commit released and compared (build/check-release.log)"
 started=$(date +%s)
-if bash scripts/check-release.sh >build/check-release.log 2>&1; then
+if KESTRO_RELEASE_CHECK_BUILD=build/win32 bash scripts/check-release.sh >build/check-release.log 2>&1; then
     release_summary="release: the same bytes from two clones; hardened; a signed release verifies ($(seconds_since "$started") s)"
     total_passed=$((total_passed + 1))
 else
