@@ -7,8 +7,9 @@
 #      build/win32) and the checkout holds no uncommitted changes; otherwise a second clone makes a
 #      release of its own and the two dist/ folders must be the same. A second release in the
 #      first clone must give its dist/ again: the packing is repeatable too;
-#   2. the released kestro.exe is hardened and names its debug file (tests/wine/pe_hardening_test.py
-#      on the program inside the archive);
+#   2. the archive holds the program and both pages for support staff, the Korean one with its
+#      byte-order mark; the released kestro.exe is hardened and names its debug file
+#      (tests/wine/pe_hardening_test.py on the program inside the archive);
 #   3. a release signed with a throw-away self-signed certificate: the signature inside the archive
 #      verifies and the password shows nowhere in the output;
 #   4. where this machine can run 32-bit programs, the released and the signed kestro.exe each run
@@ -135,7 +136,8 @@ if [ "$failures" -eq 0 ]; then
     else
         fail "a second release in the same clone differs from the first"
     fi
-    tail -n 1 "$work/first.log"
+    # What it wrote, and the mailbox warning where the release still names the placeholder.
+    grep -E '^release: (wrote|WARNING)' "$work/first.log" | tail -n 2
 fi
 
 archive=$(ls "$first"/dist/kestro-*-win32.zip 2>/dev/null | head -n 1)
@@ -145,6 +147,17 @@ if [ -n "$archive" ] && [ -n "$debug_file" ]; then
     mkdir -p "$unpacked"
     python3 -m zipfile -e "$archive" "$unpacked" || fail "cannot unpack $archive"
     cp "$debug_file" "$unpacked/"
+    # The archive is what players and support staff get: the program and the two pages.
+    if python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert sorted(z.namelist()) == ["README-ko.txt", "README.txt", "kestro.exe"], z.namelist()
+    assert z.read("README-ko.txt").startswith(b"\xef\xbb\xbf"), "README-ko.txt has no byte-order mark"' \
+        "$archive"; then
+        echo "check-release: the archive holds kestro.exe, README.txt and README-ko.txt (UTF-8 with" \
+            "its byte-order mark)"
+    else
+        fail "the archive does not hold kestro.exe and both pages as it must"
+    fi
     if KESTRO_SOURCE_DIR=$first KESTRO_BINARY_DIR=$first/build/release \
         python3 tests/wine/pe_hardening_test.py "$unpacked/kestro.exe" i386 \
         "$unpacked/$(basename "$debug_file")" i686-w64-mingw32-nm >"$work/hardening.log" 2>&1; then
@@ -169,7 +182,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Kestro release chec
 if (cd "$first" && KESTRO_SIGN_PFX="$certificates/signer.pfx" KESTRO_SIGN_PASSWORD="$password" \
     bash scripts/release.sh) >"$work/signed.log" 2>&1; then
     grep -qF "$password" "$work/signed.log" && fail "the signed release printed the password"
-    tail -n 1 "$work/signed.log" | grep -q "(signed kestro.exe" || fail "the release does not say it signed"
+    grep '^release: wrote' "$work/signed.log" | grep -q "(signed kestro.exe" ||
+        fail "the release does not say it signed"
     signed=$work/signed
     mkdir -p "$signed"
     python3 -m zipfile -e "$first"/dist/kestro-*-win32.zip "$signed"
