@@ -3,6 +3,7 @@
 // the program writes, and they must quote every line the dialogs log as the dialogs write it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,7 +164,13 @@ TEST(ReleasePagesTest, GameTableListsEveryGameWithTheArchiveNamesTheProgramWrite
         SCOPED_TRACE(name);
         const std::vector<TableRow> table = GameTable(ReadPage(name));
         ASSERT_FALSE(table.empty()) << "no game table (a rule of four columns) in release/" << name;
-        EXPECT_EQ(table, expected);
+        // Row by row, so that a failure names the row that is wrong rather than the whole table.
+        for (std::size_t row = 0; row < std::max(table.size(), expected.size()); ++row) {
+            const TableRow none{"(no row)", "", "", ""};
+            EXPECT_EQ(row < table.size() ? table[row] : none,
+                      row < expected.size() ? expected[row] : none)
+                << "table line " << row + 1 << " of release/" << name;
+        }
     }
 }
 
