@@ -29,7 +29,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
+# KESTRO_ASSUME_NO_32BIT=1: as on a machine that cannot (see scripts/test.sh).
+can_run_32bit() {
+    [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] && /lib/ld-linux.so.2 --help >/dev/null 2>&1
+}
 
 # runs_under_wine EXE WHAT: EXE's usage, and a console collection of two logs into an archive
 # that Python's reader must find whole. A crash ends the program at once (no crash debugger).
