@@ -19,7 +19,10 @@ wineserver_program=$(dirname "$loader")/wineserver
 display_file="$WINEPREFIX.display"
 
 loader_runs() {
-    "$loader" --version >/dev/null 2>&1 && return 0
+    # KESTRO_ASSUME_NO_32BIT=1: as on a machine that cannot run 32-bit programs (scripts/test.sh).
+    if [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] || [ "$loader" != /usr/lib/wine/wine ]; then
+        "$loader" --version >/dev/null 2>&1 && return 0
+    fi
     echo "cannot start the Wine loader \"$loader\"." >&2
     if [ "$loader" = /usr/lib/wine/wine ]; then
         echo "This machine cannot run 32-bit Linux programs (its kernel has no 32-bit support)," >&2
