@@ -8,18 +8,12 @@
 #include <cstdint>
 
 #include "zip/deflate/deflate.h"
+#include "zip/deflate/window_schedule.h"
 
 namespace zip::deflate {
 
-constexpr std::uint32_t kWindowSize = 65536;
-constexpr std::uint32_t kHalfWindow = 32768;
 constexpr std::uint32_t kHashSize = 32768;
 constexpr std::uint32_t kHashMask = kHashSize - 1;
-constexpr std::uint32_t kMinMatch = 3;
-constexpr std::uint32_t kMaxMatch = 258;
-constexpr std::uint32_t kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
-constexpr std::uint32_t kMaxDistance = kHalfWindow - kMinLookahead; // 32,506
-constexpr std::uint32_t kSlidePoint = kHalfWindow + kMaxDistance;   // 65,274
 constexpr std::uint32_t kFarThreeByteDistance = 4096;
 constexpr int kChainHops = 4;
 constexpr std::uint32_t kLinkMask = kHalfWindow - 1; // position to its chain_link entry

@@ -343,7 +343,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             --at.lookahead;
         }
 
-        if (at.lookahead < kMinLookahead) {
+        if (needs_input(at.lookahead)) {
             w.pos = at.pos;
             w.lookahead = at.lookahead;
             w.match_pos = match_pos;
@@ -424,7 +424,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             end_block(state);
             tally.reload();
         }
-        if (w.lookahead < kMinLookahead) {
+        if (needs_input(w.lookahead)) {
             candidate = feed_window_holding(state, candidate);
         }
     }

@@ -124,7 +124,7 @@ void window_init(CompressorState* state, int level) {
     w.lookahead = std::min(count, kWindowSize);
     w.input_done = 0;
     keep_positions_in_range(w);
-    if (w.lookahead < kMinLookahead) {
+    if (needs_input(w.lookahead)) {
         feed_window(state);
     }
     // Decided once for the entry: the second index serves a search only if every position before
@@ -169,14 +169,14 @@ void window_end(CompressorState* state) {
 void feed_window(CompressorState* state) {
     MatchWindow& w = state->win;
     do {
-        if (w.pos - w.origin >= kSlidePoint) {
+        if (slides_at(w.pos - w.origin)) {
             // The slide keeps positions relative to the window's start.
             if (w.origin != 0) {
                 move_to_window_start(w);
             }
             slide_window(state);
         }
-        const std::uint32_t free = kWindowSize - w.lookahead - (w.pos - w.origin);
+        const std::uint32_t free = read_room(w.pos - w.origin, w.lookahead);
         if (w.input_done) {
             return;
         }
@@ -197,7 +197,7 @@ void feed_window(CompressorState* state) {
             w.lookahead += std::min(count, free);
             keep_positions_in_range(w);
         }
-    } while (w.lookahead < kMinLookahead && !w.input_done);
+    } while (needs_input(w.lookahead) && !w.input_done);
 }
 
 // Every link points to an earlier position than its own (a position is linked to the head that

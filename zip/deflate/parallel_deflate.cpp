@@ -62,10 +62,8 @@ public:
             std::uint32_t have = 0;
             while (have < chunk_bytes_) {
                 const std::uint64_t at = read_end_ + have;
-                const std::uint64_t grid =
-                    at < kWindowSize ? kWindowSize : (at / kHalfWindow + 1) * kHalfWindow;
                 const auto want = static_cast<std::uint32_t>(
-                    std::min<std::uint64_t>(chunk_bytes_ - have, grid - at));
+                    std::min<std::uint64_t>(chunk_bytes_ - have, read_end_at(at) - at));
                 const std::uint32_t count =
                     source_.read(source_.context, chunk->data() + have, want);
                 if (is_end_of_input(count)) {
@@ -345,13 +343,8 @@ private:
     // The loop stops at `pos`: with a short lookahead the window is fed, and slides once the
     // position has reached the slide point.
     void arrive(std::uint64_t pos) {
-        if (pos < window_base_ + kSlidePoint) {
-            return; // no slide yet, fed or not
-        }
-        const std::uint64_t window_end = std::min(window_base_ + kWindowSize, input_.total());
-        if (window_end - pos < kMinLookahead) {
-            window_base_ += kHalfWindow;
-            input_.reached(window_base_ + kWindowSize); // and is read to its end
+        if (window_.stop_at(pos, input_.total())) {
+            input_.reached(window_.base() + kWindowSize); // and is read to its end
         }
     }
 
@@ -362,7 +355,7 @@ private:
     std::uint32_t end_block(std::uint64_t end, bool last) {
         const auto length = static_cast<std::uint32_t>(end - block_begin_);
         const std::uint8_t* start = nullptr;
-        if (block_begin_ >= window_base_) {
+        if (block_begin_ >= window_.base()) {
             start = input_.find(block_begin_, length);
             if (start == nullptr) {
                 input_.copy(block_begin_, length, stored_.data());
@@ -380,7 +373,7 @@ private:
     SymbolTally tally_;
     std::uint64_t pos_ = 0;
     std::uint64_t block_begin_ = 0;
-    std::uint64_t window_base_ = 0;
+    WindowPlace window_;
     std::vector<std::uint8_t> stored_;
 };
 
