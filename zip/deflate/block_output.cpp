@@ -18,17 +18,6 @@ void send_code(CompressorState* state, int code, const TreeNode* tree) {
     bits_put_fast(state, tree[code].freq_code, tree[code].parent_len);
 }
 
-// Code of distance - 1; 30 marks a distance no code can carry.
-int distance_code(std::uint32_t d) {
-    if (d < 256) {
-        return kDistanceCodeTable.code_of[d];
-    }
-    if (d >= kHalfWindow) {
-        return kDistanceCodes;
-    }
-    return kDistanceCodeTable.code_of[256 + (d >> 7)];
-}
-
 // The fixed codes never change, so they are built once by the compiler rather than for every
 // entry. Canonical codes from the lengths 8, 9, 7 and 8 of the four literal ranges; the two
 // codes past 285 take part in the canonical numbering but are never sent.

@@ -51,40 +51,10 @@ struct Cursor {
     std::uint32_t hash; // of the bytes at pos - 1 and pos (the first two of pos + 1's three)
 };
 
-// Inserts `pos` into the chains as insert_position or insert_lazy would, with the cursor's hash;
-// returns the previous position with the same hash.
+// Inserts `pos` into the chains with the cursor's hash; returns the previous position with the
+// same hash.
 template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
-    at.hash = ((at.hash << 5) ^ w.window[at.pos + 2]) & kHashMask;
-    if constexpr (kIndexed) {
-        return insert_lazy(w, at.pos, at.hash, at.lookahead >= kLongMatch);
-    } else {
-        const std::uint32_t candidate = w.chain_head[at.hash];
-        link_position(w.chain_link, at.pos, candidate);
-        w.chain_head[at.hash] = static_cast<std::uint16_t>(at.pos);
-        return candidate;
-    }
-}
-
-// Inserts the positions `first` to `last` in order, as insert_at would one by one; returns the
-// candidate of the last one, or `candidate` when the range is empty. `last_indexed` + kLongMatch
-// is the end of the input read so far.
-template <bool kIndexed>
-std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t first,
-                         std::uint32_t last, std::uint32_t last_indexed, std::uint32_t candidate) {
-    const std::uint8_t* const window = w.window;
-    std::uint32_t h = hash;
-    for (std::uint32_t p = first; p <= last; ++p) {
-        h = ((h << 5) ^ window[p + 2]) & kHashMask;
-        if constexpr (kIndexed) {
-            candidate = insert_lazy(w, p, h, p <= last_indexed);
-        } else {
-            candidate = w.chain_head[h];
-            link_position(w.chain_link, p, candidate);
-            w.chain_head[h] = static_cast<std::uint16_t>(p);
-        }
-    }
-    hash = h;
-    return candidate;
+    return insert_next<kIndexed>(w, at.hash, at.pos, at.lookahead >= kLongMatch);
 }
 
 // Ends the block at `pos`; the tally takes its counters from the state again. A tally that only
@@ -119,7 +89,7 @@ public:
         std::uint32_t hash = at.hash;
         for (std::uint32_t k = 0; k < kAhead; ++k) {
             const std::uint32_t p = at.pos + k;
-            hash = ((hash << 5) ^ window_[p + 2]) & kHashMask;
+            hash = roll_hash(hash, window_[p + 2]);
             hashes_[p % kAhead] = static_cast<std::uint16_t>(hash);
             long_hashes_[p % kAhead] = static_cast<std::uint16_t>(long_hash(window_ + p));
         }
@@ -142,7 +112,7 @@ public:
             // later position rarely changes before it is reached, and a wrong guess costs only
             // the fetch), so they are fetched then, and the hashes kept till they are needed.
             const std::uint32_t ahead = pos + kAhead;
-            ahead_hash_ = ((ahead_hash_ << 5) ^ window_[ahead + 2]) & kHashMask;
+            ahead_hash_ = roll_hash(ahead_hash_, window_[ahead + 2]);
             const std::uint32_t ahead_long_hash = long_hash(window_ + ahead);
             const std::uint32_t ahead_candidate = state_->win.chain_head[ahead_hash_];
             __builtin_prefetch(window_ + ahead_candidate);
@@ -160,8 +130,7 @@ public:
                 literals_.loop_top(pos, kMinMatch - 1, true);
             }
             hash = next_hash;
-            state_->win.chain_prev[pos & kLinkMask] = state_->win.chain_head[hash];
-            state_->win.chain_head[hash] = static_cast<std::uint16_t>(pos);
+            insert_one_hop(state_->win, pos, hash);
             index_position(state_->win, pos, hash, next_long_hash);
             if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
                 end_block_at(state_, pos, literals_);
@@ -186,7 +155,7 @@ private:
     // bytes in common are three.
     bool chain_holds_match(std::uint32_t pos, std::uint32_t candidate) const {
         const std::uint16_t scan = load16_at(window_ + pos);
-        const std::uint32_t limit = pos > origin_ + kMaxDistance ? pos - kMaxDistance : origin_;
+        const std::uint32_t limit = reach_limit(origin_, pos);
         auto same = [&](std::uint32_t c) { return mask_if(load16_at(window_ + c) == scan); };
         // The first candidate may lie right at the limit: it is reached, as in find_match.
         const std::uint32_t reach0 =
@@ -292,19 +261,9 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             // The result never counts bytes past the input, so stale window contents cannot
             // change it.
             accept_len = std::min(accept_len, at.lookahead);
-            if constexpr (kIndexed) {
-                w.pos = at.pos;
-                w.lookahead = at.lookahead;
-                w.prev_len = prev_len;
-                w.match_pos = match_pos;
-                w.accept_len = static_cast<std::int32_t>(accept_len);
-                match_len = find_match(state, candidate);
-                match_pos = w.match_pos;
-            } else {
-                match_len =
-                    find_match_four_hops(state, at.pos, candidate,
-                                         search_limits(w, at.pos, prev_len, accept_len), match_pos);
-            }
+            match_len = find_match<kIndexed>(state, at.pos, candidate,
+                                             search_limits(w, at.pos, prev_len, accept_len),
+                                             at.lookahead, match_pos);
             match_len = std::min(match_len, at.lookahead);
             // A three-byte match far back costs about as much as three literals.
             if (match_len == kMinMatch && at.pos - match_pos > kFarThreeByteDistance) {
@@ -386,7 +345,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
-            candidate = insert_position(w, w.pos);
+            candidate = insert_next<false>(w, w.hash, w.pos, false);
         }
         if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
             // The four-hop walk, over the chain that every greedy entry keeps.
@@ -394,10 +353,10 @@ std::uint32_t deflate_greedy(CompressorState* state) {
                 w.accept_len = static_cast<std::int32_t>(w.lookahead);
             }
             const auto accept_len = static_cast<std::uint32_t>(w.accept_len);
-            match_len = std::min(
-                find_match_four_hops(state, w.pos, candidate,
-                                     search_limits(w, w.pos, w.prev_len, accept_len), w.match_pos),
-                w.lookahead);
+            match_len = std::min(find_match<false>(state, w.pos, candidate,
+                                                   search_limits(w, w.pos, w.prev_len, accept_len),
+                                                   w.lookahead, w.match_pos),
+                                 w.lookahead);
         }
 
         bool flush;
@@ -406,13 +365,13 @@ std::uint32_t deflate_greedy(CompressorState* state) {
                     block_should_end_at(state, w.pos);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
-                candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
+                candidate =
+                    insert_run<false>(w, w.hash, w.pos + 1, w.pos + match_len - 1, 0, candidate);
                 w.pos += match_len;
             } else {
                 // Long matches are skipped without indexing; the hash restarts after them.
                 w.pos += match_len;
-                w.hash = w.window[w.pos];
-                w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
+                w.hash = start_hash(w.window + w.pos);
             }
             match_len = 0;
         } else {
@@ -471,8 +430,7 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     const std::uint32_t input_end = w.pos + w.lookahead;
     const std::uint32_t reach = first > kHalfWindow ? first - kHalfWindow : 0;
     if (first != 0) {
-        w.hash = w.window[reach];
-        w.hash = ((w.hash << 5) ^ w.window[reach + 1]) & kHashMask;
+        w.hash = start_hash(w.window + reach);
         insert_run<true>(w, w.hash, reach, first - 1, input_end - kLongMatch, 0);
     }
     w.pos = first;

@@ -134,8 +134,7 @@ void window_init(CompressorState* state, int level) {
         std::memset(w.long_head, 0, sizeof w.long_head);
         w.long_heads_clear = 1;
     }
-    w.hash = w.window[w.pos];
-    w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
+    w.hash = start_hash(w.window + w.pos);
 }
 
 void clear_all_heads(MatchWindow& w) {
@@ -201,38 +200,15 @@ void feed_window(CompressorState* state) {
 }
 
 // Every link points to an earlier position than its own (a position is linked to the head that
-// was there before it), so the walk only descends and one compare with the limit ends it. The
-// quick rejection compares the two bytes that end the best match so far and the first two bytes
-// as one 16-bit word each; a candidate can only win if it matches both. Kept out of the match
-// loops, so that the walk has the registers to itself.
+// was there before it), so the walk only descends and one compare with the limit ends it. Kept out
+// of the match loops, so that the walk has the registers to itself.
 std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
                                std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
                                std::uint32_t& match_pos) {
-    std::uint32_t best = limits.best;
+    BestMatch m(window, pos, limits.best, match_pos, limits.accept_len);
     const std::uint32_t limit = limits.limit;
-    const std::uint8_t* const scan = window + pos;
-    const std::uint16_t scan_start = load16_at(scan);
-    std::uint16_t scan_end = load16_at(scan + best - 1);
-    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    std::uint32_t found = match_pos;
     // Tests one candidate; true when its match is long enough to end the search.
-    auto accepts = [&](std::uint32_t c) {
-        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan, window + c);
-        if (len <= best) {
-            return false;
-        }
-        found = c;
-        best = len;
-        if (len >= limits.accept_len) {
-            return true;
-        }
-        scan_end = load16_at(scan + best - 1);
-        match_end = window + best - 1;
-        return false;
-    };
+    auto accepts = [&](std::uint32_t c) { return m.test(c) == BestMatch::Verdict::accepted; };
     // Tests a hop of the chain; true when the walk ends there: at the limit, or accepted.
     auto ends_at = [&](std::uint32_t c) { return c <= limit || accepts(c); };
     // The budget counts the candidates tested, the first one included. While four or more hops
@@ -245,8 +221,8 @@ std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (
             c = hops.far >> 16;
             if (ends_at(hops.near & 0xFFFF) || ends_at(hops.near >> 16) ||
                 ends_at(hops.far & 0xFFFF) || ends_at(c)) {
-                match_pos = found;
-                return best;
+                match_pos = m.match_pos();
+                return m.best();
             }
         }
         if (left != 0) {
@@ -257,36 +233,32 @@ std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (
             }
         }
     }
-    match_pos = found;
-    return best;
+    match_pos = m.match_pos();
+    return m.best();
 }
 
 namespace {
 
 // One search of an entry that keeps the second index: down its one-hop chain until the best
-// match is four bytes long, then through the second index. As in search_four_hops, a candidate
-// can only win with a match longer than the best so far, of equal matches the nearest wins, and
-// the quick rejection tests the two bytes that end the best match and the first two.
+// match is four bytes long, then through the second index. Candidates are tested as in
+// search_four_hops (see BestMatch).
 class ChainWalk {
 public:
     static constexpr std::uint32_t kBudgetCheckInterval = 16;
 
-    ChainWalk(const MatchWindow& w, std::uint32_t pos, std::uint32_t chain, std::uint32_t limit,
-              std::uint32_t leave_len)
-        : window_(w.window), scan_(w.window + pos), scan_start_(load16_at(scan_)),
-          scan_end_(load16_at(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
-          best_(w.prev_len), match_pos_(w.match_pos),
-          accept_len_(static_cast<std::uint32_t>(w.accept_len)), leave_len_(leave_len),
-          limit_(limit), chain_(chain) {}
+    ChainWalk(const MatchWindow& w, std::uint32_t pos, const SearchLimits& limits,
+              std::uint32_t match_pos, std::uint32_t leave_len)
+        : window_(w.window), best_(w.window, pos, limits.best, match_pos, limits.accept_len),
+          leave_len_(leave_len), limit_(limits.limit), chain_(limits.chain) {}
 
-    std::uint32_t best() const { return best_; }
-    std::uint32_t match_pos() const { return match_pos_; }
-    bool accepted() const { return best_ >= accept_len_; }
+    std::uint32_t best() const { return best_.best(); }
+    std::uint32_t match_pos() const { return best_.match_pos(); }
+    bool accepted() const { return best_.accepted(); }
 
     // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
     // best match reaches `leave_len`, which is mostly at its first candidates.
     void walk_lazy(const MatchWindow& w, std::uint32_t c) {
-        if (accepts(c) || best_ >= leave_len_) {
+        if (accepts(c) || best_.best() >= leave_len_) {
             return;
         }
         for (;;) {
@@ -307,7 +279,7 @@ public:
     void walk_long(const MatchWindow& w, std::uint32_t pos, std::uint32_t first,
                    std::uint32_t budget) {
         leave_len_ = kMaxMatch + 1;
-        const std::uint32_t scan4 = load32(scan_);
+        const std::uint32_t scan4 = load32(best_.scan());
         budget_ = budget;
         first_rank_ = w.chain_rank[first & kLinkMask];
         until_check_ = kBudgetCheckInterval;
@@ -337,21 +309,9 @@ private:
     // Tests one candidate; true when the walk is to stop: its match is long enough to end the
     // search, or to leave this walk.
     bool accepts(std::uint32_t c) {
-        if (load16_at(match_end_ + c) != scan_end_ || load16_at(window_ + c) != scan_start_) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan_, window_ + c);
-        if (len <= best_) {
-            return false;
-        }
-        match_pos_ = c;
-        best_ = len;
-        if (len >= accept_len_) {
-            return true;
-        }
-        scan_end_ = load16_at(scan_ + best_ - 1);
-        match_end_ = window_ + best_ - 1;
-        return len >= leave_len_;
+        const BestMatch::Verdict verdict = best_.test(c);
+        return verdict == BestMatch::Verdict::accepted ||
+               (verdict == BestMatch::Verdict::longer && best_.best() >= leave_len_);
     }
 
     // True when `c`, which shares the scan's first three bytes, lies past the budget.
@@ -363,7 +323,7 @@ private:
     // that may win needs its place checked, but a walk past the budget would go on to the limit
     // for nothing, so every so often a candidate is checked anyway.
     bool ends_long_walk(const MatchWindow& w, std::uint32_t c, std::uint32_t scan4) {
-        if (load16_at(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
+        if (best_.may_end_longer(c) && load32(window_ + c) == scan4) {
             return beyond_budget(w, c) || accepts(c);
         }
         if (--until_check_ != 0) {
@@ -378,13 +338,7 @@ private:
     bool next(std::uint32_t c) { return c > limit_ && --chain_ != 0; }
 
     const std::uint8_t* const window_;
-    const std::uint8_t* const scan_;
-    const std::uint16_t scan_start_;
-    std::uint16_t scan_end_;
-    const std::uint8_t* match_end_; // + candidate: the bytes to test first
-    std::uint32_t best_;
-    std::uint32_t match_pos_;
-    const std::uint32_t accept_len_;
+    BestMatch best_;
     std::uint32_t leave_len_;
     const std::uint32_t limit_;
     std::uint32_t chain_; // the walk's budget left, counting the candidate it holds
@@ -397,35 +351,21 @@ private:
 
 } // namespace
 
-std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
-    MatchWindow& w = state->win;
-    const std::uint32_t pos = w.pos;
-    const SearchLimits limits =
-        search_limits(w, pos, w.prev_len, static_cast<std::uint32_t>(w.accept_len));
-    if (!w.indexed) {
-        return find_match_four_hops(state, pos, candidate, limits, w.match_pos);
-    }
-    if (!search_fits_window(w, pos)) {
-        // A search from here could read past the window; give up on it instead.
-        state->error = Error::insufficient_lookahead;
-        return w.prev_len;
-    }
-    if (candidate >= pos) {
-        state->error = Error::link_to_future;
-        return w.prev_len;
-    }
+std::uint32_t search_indexed(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate,
+                             const SearchLimits& limits, std::uint32_t lookahead,
+                             std::uint32_t& match_pos) {
     // An entry that keeps the second index inserts every position (so every candidate that
     // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
     // position before this one was indexed.
-    const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
-    ChainWalk walk(w, pos, limits.chain, limits.limit, leave_len);
+    const std::uint32_t leave_len = needs_input(lookahead) ? kMaxMatch + 1 : kLongMatch - 1;
+    ChainWalk walk(w, pos, limits, match_pos, leave_len);
     // The first candidate is tested even when the best match is long enough to leave at once: it
     // may lie right at the limit, where the second index would not reach it.
     walk.walk_lazy(w, candidate);
     if (walk.best() >= leave_len && !walk.accepted()) {
         walk.walk_long(w, pos, candidate, limits.chain);
     }
-    w.match_pos = walk.match_pos();
+    match_pos = walk.match_pos();
     return walk.best();
 }
 

@@ -6,6 +6,17 @@
 
 namespace zip::deflate {
 
+// Code of distance - 1; kDistanceCodes marks a distance no code can carry.
+inline int distance_code(std::uint32_t d) {
+    if (d < 256) {
+        return kDistanceCodeTable.code_of[d];
+    }
+    if (d >= kHalfWindow) {
+        return kDistanceCodes;
+    }
+    return kDistanceCodeTable.code_of[256 + (d >> 7)];
+}
+
 void ct_reset_block(CompressorState* state);
 void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
@@ -43,12 +54,7 @@ public:
     bool add_match(std::uint32_t distance, std::uint32_t length_value) {
         const std::uint32_t d = (distance - 1) & 0xFFFF;
         const std::uint32_t value = length_value & 0xFFFF;
-        int code = kDistanceCodes;
-        if (d < 256) {
-            code = kDistanceCodeTable.code_of[d];
-        } else if (d < kHalfWindow) {
-            code = kDistanceCodeTable.code_of[256 + (d >> 7)];
-        }
+        const int code = distance_code(d);
         if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
             ct_record_bad_match(state_);
         }
