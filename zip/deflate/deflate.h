@@ -3,7 +3,11 @@
 //
 // One call compresses one entry: input is pulled from the source, output is pushed through the
 // sink's buffer, and the result tells the stream's size and whether anything failed. The state
-// is allocated once and reused for every entry; nothing in a call allocates.
+// is allocated once and reused for every entry, and compress() allocates nothing. The threaded
+// compress_parallel() allocates, within the call and freed by its end: the input it reads ahead
+// (a chunk per stretch, held until the stream is past it), each stretch's record of its parse,
+// and for each helper its thread and a state. It allocates nothing where it leaves the entry to
+// compress() (no helpers, a greedy level).
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +60,7 @@ enum class Error : std::uint8_t {
     size_mismatch,
     bad_match,
     bad_distance_code,
+    stretch_not_shared,
 };
 
 const char* error_text(Error error);

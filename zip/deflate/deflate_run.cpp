@@ -1,9 +1,7 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <new>
 
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/parse_record.h"
@@ -419,7 +417,7 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     const auto first = static_cast<std::uint32_t>(start - window_base);
     if (!level_is_valid(level) || level < kFirstLazyLevel || !w.indexed || w.lookahead < first) {
         // Not a stretch of an entry that keeps the second index: nothing to record.
-        state->error = Error::bad_level;
+        state->error = Error::stretch_not_shared;
         record.end = start;
         return;
     }
@@ -438,76 +436,6 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     ParseTally tally(record, window_base);
     deflate_lazy<true>(state, tally, literal_pending);
     w.heads_clear = 0;
-}
-
-Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
-    state.error = Error::none;
-    state.source = source.context;
-    state.read_input = source.read;
-    state.writer = sink.context;
-    state.flush_output = sink.flush;
-    state.level = level;
-    bits_init(&state, sink.buffer, sink.capacity, true);
-    ct_init(&state);
-    if (!state.win.heads_clear) {
-        new_window(state.win);
-    }
-    state.win.heads_clear = 0;
-    window_init(&state, level);
-    const std::uint32_t size = deflate_run(&state);
-    window_end(&state);
-    state.win.heads_clear = 1;
-    return {size, state.error};
-}
-
-void StateDeleter::operator()(CompressorState* state) const {
-    std::free(state);
-}
-
-StatePtr new_state() {
-    // Zeroed memory, as a large allocation comes from the system anyway: the heads start clear
-    // with no pass over them, and the pages that small entries never touch are never touched.
-    void* memory = std::calloc(1, sizeof(CompressorState));
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    StatePtr state(static_cast<CompressorState*>(memory));
-    state->win.next_origin = 0;
-    state->win.long_heads_clear = 1;
-    state->win.heads_clear = 1;
-    return state;
-}
-
-const char* error_text(Error error) {
-    switch (error) {
-    case Error::none:
-        return "no error";
-    case Error::bad_level:
-        return "bad pack level";
-    case Error::output_not_taken:
-        return "compressed output could not be written";
-    case Error::buffer_too_small:
-        return "output buffer too small for in-memory compression";
-    case Error::invalid_bit_count:
-        return "invalid length";
-    case Error::insufficient_lookahead:
-        return "insufficient lookahead";
-    case Error::link_to_future:
-        return "no future";
-    case Error::no_room_to_read:
-        return "more < 2";
-    case Error::incomplete_code:
-        return "inconsistent bit counts";
-    case Error::header_code_count:
-        return "bad code count in block header";
-    case Error::size_mismatch:
-        return "bad compressed size";
-    case Error::bad_match:
-        return "ct_tally: bad match";
-    case Error::bad_distance_code:
-        return "bad d_code";
-    }
-    return "unknown error";
 }
 
 } // namespace zip::deflate

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "zip/deflate/compress.h"
 #include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
 
@@ -573,12 +574,6 @@ private:
 
 } // namespace
 
-Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
-                         unsigned helpers) {
-    StretchOptions options;
-    return compress_in_stretches(state, level, source, sink, helpers, options);
-}
-
 Result compress_in_stretches(CompressorState& state, int level, const Source& source,
                              const Sink& sink, unsigned helpers, StretchOptions& options) {
     if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
@@ -597,12 +592,7 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
         Replay replay{input};
         return compress(state, level, {&Replay::read, &replay}, sink);
     }
-    state.error = Error::none;
-    state.writer = sink.context;
-    state.flush_output = sink.flush;
-    state.level = level;
-    bits_init(&state, sink.buffer, sink.capacity, true);
-    ct_init(&state);
+    start_stream(state, level, sink);
     std::uint32_t size = 0;
     {
         ParallelRun run(state, level, input, helpers, options);
