@@ -21,14 +21,9 @@ Result compress(CompressorState& state, int level, const Source& source, const S
     start_stream(state, level, sink);
     state.source = source.context;
     state.read_input = source.read;
-    if (!state.win.heads_clear) {
-        new_window(state.win);
-    }
-    state.win.heads_clear = 0;
-    window_init(&state, level);
+    window_open(&state, level);
     const std::uint32_t size = deflate_run(&state);
-    window_end(&state);
-    state.win.heads_clear = 1;
+    window_close(&state);
     return {size, state.error};
 }
 
@@ -50,9 +45,7 @@ StatePtr new_state() {
         throw std::bad_alloc();
     }
     StatePtr state(static_cast<CompressorState*>(memory));
-    state->win.next_origin = 0;
-    state->win.long_heads_clear = 1;
-    state->win.heads_clear = 1;
+    state->win.carry = {0, 1, 1};
     return state;
 }
 

@@ -409,9 +409,8 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     MatchWindow& w = state->win;
     // A stretch starts from empty tables at the window's start, as an entry too large to share
     // the window does, and has the second index as such an entry has.
-    new_window(w);
     const std::uint64_t window_base = window_base_at(start);
-    window_init(state, level);
+    window_open_stretch(state, level);
     record.start = start;
     record.symbol_count = 0;
     const auto first = static_cast<std::uint32_t>(start - window_base);
@@ -435,7 +434,6 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     w.lookahead -= first;
     ParseTally tally(record, window_base);
     deflate_lazy<true>(state, tally, literal_pending);
-    w.heads_clear = 0;
 }
 
 } // namespace zip::deflate

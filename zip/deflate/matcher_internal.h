@@ -7,8 +7,6 @@
 
 namespace zip::deflate {
 
-bool level_is_valid(int level);
-
 // A position's hops as the walk reads them, two 32-bit words so that the 32-bit build takes
 // them apart without 64-bit shifts: hops 1 and 2 in `near`, 3 and 4 in `far`, the nearer hop in
 // the low half (the targets are little-endian).
