@@ -189,21 +189,6 @@ void ct_init(CompressorState* state) {
     ct_reset_block(state);
 }
 
-int ct_block_should_end(const CompressorState* state, std::int64_t covered) {
-    const BlockTally& tally = state->tally;
-    if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
-        std::uint32_t estimate = tally.sym_count * 8;
-        for (int code = 0; code < kDistanceCodes; ++code) {
-            estimate += tally.dist_tree[code].freq_code * (5u + kDistanceExtraBits[code]);
-        }
-        estimate >>= 3;
-        if (tally.dist_count < tally.sym_count / 2 && estimate < covered / 2) {
-            return 1;
-        }
-    }
-    return tally.sym_count >= kMaxBlockSymbols ? 1 : 0;
-}
-
 void ct_record_bad_match(CompressorState* state) {
     state->error = Error::bad_match;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "zip/deflate/block_cutter.h"
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
@@ -10,25 +11,8 @@
 namespace zip::deflate {
 namespace {
 
-// The block's input can be stored only while its start is still in the window.
-const std::uint8_t* block_start(const MatchWindow& w) {
-    return w.block_begin >= 0 ? w.window + w.block_begin : nullptr;
-}
-
-std::uint32_t block_length(const MatchWindow& w) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(w.pos) - w.block_begin);
-}
-
-void end_block(CompressorState* state) {
-    MatchWindow& w = state->win;
-    ct_end_block(state, block_start(w), block_length(w), false);
-    w.block_begin = static_cast<std::int32_t>(w.pos);
-}
-
-std::uint32_t end_last_block(CompressorState* state) {
-    const MatchWindow& w = state->win;
-    return ct_end_block(state, block_start(w), block_length(w), true);
-}
+// The entry's own loops cut blocks over the window.
+using WindowCutter = BlockCutter<WindowInput>;
 
 // Reads more input when the lookahead is short. A candidate the loop holds across it moves with
 // the tables when the entry moves to the window's start; a slide leaves it as it is.
@@ -55,20 +39,6 @@ template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
     return insert_next<kIndexed>(w, at.hash, at.pos, at.lookahead >= kLongMatch);
 }
 
-// Ends the block at `pos`; the tally takes its counters from the state again. A tally that only
-// records symbols (see ParseTally) never asks for it.
-template <typename Tally>
-void end_block_at(CompressorState* state, std::uint32_t pos, Tally& tally) {
-    state->win.pos = pos;
-    end_block(state);
-    tally.reload();
-}
-
-// The block-end rule, weighing the input the block covers up to `pos`.
-bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
-    return ct_block_should_end(state, static_cast<std::int64_t>(pos) - state->win.block_begin) != 0;
-}
-
 // All ones when `condition` holds, else 0.
 inline std::uint32_t mask_if(bool condition) {
     return 0u - static_cast<std::uint32_t>(condition);
@@ -80,9 +50,10 @@ inline std::uint32_t mask_if(bool condition) {
 // keep the second index; the loop's registers are its own. `tally`, written back, is copied.
 template <typename Tally> class LiteralStretch {
 public:
-    LiteralStretch(CompressorState* state, const Cursor& at, const Tally& tally)
+    LiteralStretch(CompressorState* state, const Cursor& at, const Tally& tally,
+                   WindowCutter& cutter)
         : state_(state), window_(state->win.window), origin_(state->win.origin),
-          budget_(state->win.chain_limit), literals_(tally) {
+          budget_(state->win.chain_limit), literals_(tally), cutter_(cutter) {
         // The hashes of the next kAhead positions, computed early: see take().
         std::uint32_t hash = at.hash;
         for (std::uint32_t k = 0; k < kAhead; ++k) {
@@ -130,8 +101,8 @@ public:
             hash = next_hash;
             insert_one_hop(state_->win, pos, hash);
             index_position(state_->win, pos, hash, next_long_hash);
-            if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
-                end_block_at(state_, pos, literals_);
+            if (literals_.add_literal(window_[pos - 1]) && cutter_.ends_at(pos)) {
+                cutter_.cut(pos, false, literals_);
             }
         }
         literals_.write_back();
@@ -190,6 +161,7 @@ private:
     const std::uint32_t origin_;
     const std::uint32_t budget_;
     Tally literals_;
+    WindowCutter& cutter_;
     std::uint32_t ahead_hash_ = 0; // of the position kAhead - 1 ahead
     std::uint16_t hashes_[kAhead];
     std::uint16_t long_hashes_[kAhead];
@@ -198,12 +170,13 @@ private:
 // Takes positions in bulk while the lazy loop would only insert them and tally their literals
 // (see LiteralStretch); the loop's tally is written back and taken again around it.
 template <typename Tally>
-[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, Tally& tally) {
+[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, Tally& tally,
+                                       WindowCutter& cutter) {
     if (at.lookahead <= kMinLookahead) {
         return at;
     }
     tally.write_back();
-    LiteralStretch<Tally> stretch(state, at, tally);
+    LiteralStretch<Tally> stretch(state, at, tally, cutter);
     const Cursor after = stretch.take(at);
     tally.reload();
     return after;
@@ -235,11 +208,13 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
+    WindowInput input{window};
+    WindowCutter cutter(state, input, at.pos);
 
     while (at.lookahead != 0) {
         if constexpr (kIndexed) {
             if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
-                at = take_literals(state, at, tally);
+                at = take_literals(state, at, tally, cutter);
             }
         }
         if constexpr (Tally::kRecords) {
@@ -274,7 +249,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             const std::uint32_t input_end = at.pos + at.lookahead;
             const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
             const bool flush = tally.add_match(at.pos - 1 - prev_match, prev_len - kMinMatch) &&
-                               block_should_end_at(state, at.pos);
+                               cutter.ends_at(at.pos);
             at.lookahead -= prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
@@ -285,11 +260,11 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
-                end_block_at(state, at.pos, tally);
+                cutter.cut(at.pos, false, tally);
             }
         } else if (literal_pending) {
-            if (tally.add_literal(window[at.pos - 1]) && block_should_end_at(state, at.pos)) {
-                end_block_at(state, at.pos, tally);
+            if (tally.add_literal(window[at.pos - 1]) && cutter.ends_at(at.pos)) {
+                cutter.cut(at.pos, false, tally);
             }
             ++literal_run;
             ++at.pos;
@@ -309,6 +284,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             at.pos = w.pos;
             at.lookahead = w.lookahead;
             match_pos = w.match_pos;
+            cutter.window_moved(before - at.pos);
             if constexpr (Tally::kRecords) {
                 tally.window_moved(before - at.pos);
             }
@@ -331,7 +307,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
     w.match_pos = match_pos;
     w.prev_len = prev_len;
     w.accept_len = static_cast<std::int32_t>(accept_len);
-    return end_last_block(state);
+    return cutter.cut(at.pos, true, tally);
 }
 
 std::uint32_t deflate_greedy(CompressorState* state) {
@@ -340,6 +316,8 @@ std::uint32_t deflate_greedy(CompressorState* state) {
     std::uint32_t match_len = 0;
     w.prev_len = kMinMatch - 1;
     SymbolTally tally(state);
+    WindowInput input{w.window};
+    WindowCutter cutter(state, input, w.pos);
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
@@ -360,7 +338,7 @@ std::uint32_t deflate_greedy(CompressorState* state) {
         bool flush;
         if (match_len >= kMinMatch) {
             flush = tally.add_match(w.pos - w.match_pos, match_len - kMinMatch) &&
-                    block_should_end_at(state, w.pos);
+                    cutter.ends_at(w.pos);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
                 candidate =
@@ -373,20 +351,21 @@ std::uint32_t deflate_greedy(CompressorState* state) {
             }
             match_len = 0;
         } else {
-            flush = tally.add_literal(w.window[w.pos]) && block_should_end_at(state, w.pos);
+            flush = tally.add_literal(w.window[w.pos]) && cutter.ends_at(w.pos);
             --w.lookahead;
             ++w.pos;
         }
         if (flush) {
-            end_block(state);
-            tally.reload();
+            cutter.cut(w.pos, false, tally);
         }
         if (needs_input(w.lookahead)) {
+            const std::uint32_t before = w.pos;
             candidate = feed_window_holding(state, candidate);
+            cutter.window_moved(before - w.pos);
         }
     }
     tally.write_back();
-    return end_last_block(state);
+    return cutter.cut(w.pos, true, tally);
 }
 
 } // namespace

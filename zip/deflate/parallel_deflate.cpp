@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "zip/deflate/block_cutter.h"
 #include "zip/deflate/compress.h"
 #include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
@@ -299,14 +300,40 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// A block's input for the threaded block writer, in input positions: in the input read ahead,
+// and storable while its start is in the window the entry's own loop would have (`window`).
+class ReadAheadInput {
+public:
+    ReadAheadInput(const InputChunks& input, const WindowPlace& window)
+        : input_(input), window_(window), stored_(kWindowSize) {}
+
+    const std::uint8_t* block_input(std::int64_t begin, std::uint32_t length) {
+        const auto from = static_cast<std::uint64_t>(begin);
+        if (from < window_.base()) {
+            return nullptr;
+        }
+        const std::uint8_t* start = input_.find(from, length);
+        if (start == nullptr) {
+            input_.copy(from, length, stored_.data()); // it spans two chunks
+            start = stored_.data();
+        }
+        return start;
+    }
+
+private:
+    const InputChunks& input_;
+    const WindowPlace& window_;
+    std::vector<std::uint8_t> stored_;
+};
+
 // The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
-// symbol at the position the loop stood at, applies the block-end rule there, and follows the
+// symbol at the position the loop stood at, weighs the block-end rule there, and follows the
 // window's slides (which decide whether a block's input can still be stored) at every position
 // the loop stops at.
 class BlockWriter {
 public:
     BlockWriter(CompressorState* state, const InputChunks& input)
-        : state_(state), input_(input), tally_(state), stored_(kWindowSize) {
+        : input_(input), tally_(state), stored_(input, window_), cutter_(state, stored_, 0) {
         input_.reached(kWindowSize); // the first read fills the window
     }
 
@@ -319,28 +346,31 @@ public:
             pos_ = at + 1;
             const bool due = tally_.add_literal(symbol);
             // The literal before the input's end is tallied after the loop, with no rule.
-            if (due && pos_ != input_.total() && should_end()) {
-                end_block(pos_, false);
+            if (due && pos_ != input_.total() && ends_at(pos_)) {
+                cutter_.cut(position_value(pos_), false, tally_);
             }
             return;
         }
         const std::uint32_t length_value = (symbol >> 16) & 0xFF;
         const bool due = tally_.add_match(symbol & 0xFFFF, length_value);
-        pos_ = at + 1;
-        const bool end = due && should_end();
+        const bool end = due && ends_at(at + 1);
         pos_ = at + length_value + kMinMatch;
         if (end) {
-            end_block(pos_, false);
+            cutter_.cut(position_value(pos_), false, tally_);
         }
         arrive(pos_);
     }
 
     std::uint32_t finish() {
         tally_.write_back();
-        return end_block(pos_, true);
+        return cutter_.cut(position_value(pos_), true, tally_);
     }
 
 private:
+    static std::int64_t position_value(std::uint64_t pos) { return static_cast<std::int64_t>(pos); }
+
+    bool ends_at(std::uint64_t pos) const { return cutter_.ends_at(position_value(pos)); }
+
     // The loop stops at `pos`: with a short lookahead the window is fed, and slides once the
     // position has reached the slide point.
     void arrive(std::uint64_t pos) {
@@ -349,33 +379,12 @@ private:
         }
     }
 
-    bool should_end() {
-        return ct_block_should_end(state_, static_cast<std::int64_t>(pos_ - block_begin_)) != 0;
-    }
-
-    std::uint32_t end_block(std::uint64_t end, bool last) {
-        const auto length = static_cast<std::uint32_t>(end - block_begin_);
-        const std::uint8_t* start = nullptr;
-        if (block_begin_ >= window_.base()) {
-            start = input_.find(block_begin_, length);
-            if (start == nullptr) {
-                input_.copy(block_begin_, length, stored_.data());
-                start = stored_.data();
-            }
-        }
-        const std::uint32_t size = ct_end_block(state_, start, length, last);
-        block_begin_ = end;
-        tally_.reload();
-        return size;
-    }
-
-    CompressorState* const state_;
     const InputChunks& input_;
     SymbolTally tally_;
     std::uint64_t pos_ = 0;
-    std::uint64_t block_begin_ = 0;
     WindowPlace window_;
-    std::vector<std::uint8_t> stored_;
+    ReadAheadInput stored_;
+    BlockCutter<ReadAheadInput> cutter_;
 };
 
 // Replays the chunks read so far, then reads on from the source: for an input found too small to

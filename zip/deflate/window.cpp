@@ -56,7 +56,6 @@ void slide_window(CompressorState* state) {
     std::memcpy(w.window, w.window + kHalfWindow, kHalfWindow);
     w.match_pos -= kHalfWindow;
     w.pos -= kHalfWindow;
-    w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
     w.slid = 1;
     move_table_positions(w, kHalfWindow);
 }
@@ -75,7 +74,6 @@ void move_to_window_start(MatchWindow& w) {
     }
     w.match_pos = w.match_pos >= by ? w.match_pos - by : 0;
     w.pos -= by;
-    w.block_begin -= static_cast<std::int32_t>(by);
     w.origin = 0;
 }
 
@@ -101,7 +99,6 @@ void window_init(CompressorState* state, int level) {
     const std::uint32_t origin = w.carry.next_origin;
     w.origin = origin;
     w.pos = origin;
-    w.block_begin = static_cast<std::int32_t>(origin);
     w.match_pos = origin;
     w.prev_len = kMinMatch - 1;
     w.hash = 0;

@@ -93,7 +93,6 @@ struct MatchWindow {
     // Where this entry's input starts. An entry whose input would reach past position 65,535 is
     // moved to the window's start first, its positions with it (see feed_window).
     std::uint32_t origin;
-    std::int32_t block_begin;
     std::uint32_t hash;
     std::uint32_t prev_len;
     std::uint32_t pos;

@@ -31,13 +31,9 @@ struct BlockWriter {
         };
         zd::bits_init(state.get(), buffer.data(), 16384, true);
         zd::ct_init(state.get());
-        state->win.pos = 0;
-        state->win.block_begin = 0;
     }
-    void Literal(std::uint8_t byte) {
-        zd::ct_tally_inline(state.get(), 0, byte);
-        state->win.pos++;
-    }
+    void Literal(std::uint8_t byte) { zd::ct_tally_inline(state.get(), 0, byte, ++covered); }
+    std::int64_t covered = 0;
     std::unique_ptr<zd::CompressorState> state;
     Bytes buffer;
     Bytes out;
