@@ -69,8 +69,9 @@ std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count
 }
 
 TEST(Allocation, CompressingAllocatesNothing) {
-    const deflate_test::Bytes inputs[] = {
-        deflate_test::TextLike(300000, 1), deflate_test::RandomBytes(100000, 2), {}};
+    const deflate_test::Bytes inputs[] = {deflate_test::TextLike(300000, 1),
+                                          deflate_test::RandomBytes(testdata::Seed(2), 100000),
+                                          {}};
     const zd::StatePtr state = zd::new_state();
     deflate_test::Bytes buffer(16384);
     deflate_test::Bytes out(400000);

@@ -26,7 +26,7 @@ std::uint32_t OfferedBeforeLastCall(const deflate_test::Result& r) {
 
 TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
     const Bytes text = deflate_test::TextLike(300000, 1);
-    const Bytes random = deflate_test::RandomBytes(120000, 2);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(2), 120000);
     struct {
         const char* name;
         const Bytes* input;
@@ -65,7 +65,7 @@ TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
 // read and compressed for nothing.
 TEST(OutputFailure, StopsReadingOnceTheOutputFailed) {
     const Bytes text = deflate_test::TextLike(8 << 20, 5);
-    const Bytes random = deflate_test::RandomBytes(8 << 20, 6);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(6), 8 << 20);
     for (const Bytes* input : {&text, &random}) {
         Harness h;
         Options options;

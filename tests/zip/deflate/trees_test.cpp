@@ -94,7 +94,7 @@ TEST(Trees, DynamicBlockWithoutMatchesDescribesTwoOneBitDistanceCodes) {
 TEST(Trees, StoredOnlyWhenItsLengthPlusFourIsNotAboveTheBetterCode) {
     // Random literals: a fixed block costs more than storing, so with the input at hand the block
     // is stored, and without it (start slid out of the window) it must be coded instead.
-    const Bytes input = deflate_test::RandomBytes(1000, 11);
+    const Bytes input = deflate_test::RandomBytes(testdata::Seed(11), 1000);
     for (bool in_window : {true, false}) {
         BlockWriter w;
         for (std::uint8_t byte : input) {

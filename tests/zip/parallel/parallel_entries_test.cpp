@@ -4,9 +4,11 @@
 // run is the judge.
 #include "zip/parallel/parallel_entries.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -27,6 +29,7 @@
 #include "tests/zip/archive_test_util.h"
 #include "zip/archive.h"
 #include "zip/parallel/compression_threads.h"
+#include "zip/parallel/entry_job.h"
 
 namespace {
 
@@ -182,7 +185,7 @@ Source Log(const std::string& name, std::uint32_t seed, std::size_t size) {
 }
 
 Source Noise(const std::string& name, std::uint32_t seed, std::size_t size) {
-    return {name, name, ziptest::RandomBytes(seed, size)};
+    return {name, name, ziptest::RandomBytes(testdata::Seed(seed), size)};
 }
 
 // Small logs of all sizes, an empty one, one stored by its name, and entries whose output is
@@ -578,6 +581,54 @@ TEST(ParallelEntries, OutputHeldBackStaysBoundedWhateverTheSizes) {
         EXPECT_GT(parallel.peakHeldBytes, 0u) << what;
         EXPECT_LE(parallel.peakHeldBytes, zip::ParallelEntries::HeldBytesLimit(threads)) << what;
     }
+}
+
+// The held-bytes counter, judged by the bytes its sink received and the writer let go, counted
+// here: a Take that stopped counting, or a piece the writer let go that stayed counted, shows.
+TEST(ParallelEntries, HeldBytesAreWhatTheSinkReceivedLessWhatTheWriterLetGo) {
+    zip::HeldBytes held;
+    zip::EntryJob job(zip::HeaderNameOf(u"log.erl"), u"log.erl", held);
+    const std::vector<std::uint8_t> piece(40000, 0x41);
+    std::deque<std::size_t> waiting; // pieces the sink received, in order
+    std::size_t inWriter = 0;        // the piece the writer holds
+    std::size_t expectedPeak = 0;
+    auto count = [&] {
+        std::size_t now = inWriter;
+        for (std::size_t n : waiting) {
+            now += n;
+        }
+        expectedPeak = std::max(expectedPeak, now);
+        EXPECT_EQ(held.peak(), expectedPeak);
+    };
+    auto take = [&](std::uint32_t n) {
+        ASSERT_TRUE(job.Take(piece.data(), n));
+        waiting.push_back(n);
+        count();
+    };
+    auto next = [&] {
+        zip::EntryPiece got;
+        ASSERT_TRUE(job.NextPiece(&got));
+        ASSERT_EQ(got.count, waiting.front());
+        inWriter = waiting.front();
+        waiting.pop_front();
+        count();
+    };
+    take(40000);
+    take(40000);
+    take(40000);
+    next(); // the first piece moves to the writer's hands: still held
+    next(); // the first let go
+    take(30000);
+    take(20000);
+    next();
+    next();
+    take(40000);
+    take(40000);
+    job.Abandon();
+    EXPECT_FALSE(job.Take(piece.data(), 40000)); // dropped, never counted
+    waiting.clear();
+    inWriter = 0;
+    count();
 }
 
 TEST(CompressionThreads, CoresWithinOneToEightUnlessTheSettingChoosesACount) {
