@@ -28,9 +28,9 @@ Result compress(CompressorState& state, int level, const Source& source, const S
 }
 
 Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
-                         unsigned helpers) {
+                         unsigned helpers, const ThreadLender* lender) {
     StretchOptions options;
-    return compress_in_stretches(state, level, source, sink, helpers, options);
+    return compress_in_stretches(state, level, source, sink, helpers, options, lender);
 }
 
 void StateDeleter::operator()(CompressorState* state) const {

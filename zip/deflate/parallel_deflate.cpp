@@ -213,7 +213,13 @@ void parse_aside(CompressorState& state, int level, Stretch& stretch) {
 // for a stretch that a helper is parsing, so no wait can last.
 class StretchQueue {
 public:
-    StretchQueue(int level, unsigned helpers) : level_(level) {
+    // With `helpers` threads, borrowed from `lender` where one is given, else started here.
+    StretchQueue(int level, unsigned helpers, const ThreadLender* lender)
+        : level_(level), lender_(lender) {
+        if (lender != nullptr) {
+            lent_ = lender->lend(lender->lender, helpers, &StretchQueue::run_helper, this);
+            return;
+        }
         threads_.reserve(helpers);
         for (unsigned i = 0; i < helpers; ++i) {
             try {
@@ -223,12 +229,16 @@ public:
             }
         }
     }
+    // Every helper has returned, on a thread of its own or a lent one, before the stretches go.
     ~StretchQueue() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             closing_ = true;
         }
         changed_.notify_all();
+        if (lender_ != nullptr) {
+            lender_->withdraw(lender_->lender, lent_);
+        }
         for (std::thread& thread : threads_) {
             thread.join();
         }
@@ -269,6 +279,8 @@ public:
     }
 
 private:
+    static void run_helper(void* context) { static_cast<StretchQueue*>(context)->help(); }
+
     void help() {
         StatePtr state;
         try {
@@ -297,6 +309,8 @@ private:
     std::condition_variable changed_;
     std::deque<Stretch*> waiting_;
     bool closing_ = false;
+    const ThreadLender* const lender_;
+    void* lent_ = nullptr; // the lender's token
     std::vector<std::thread> threads_;
 };
 
@@ -410,9 +424,9 @@ struct Replay {
 class ParallelRun {
 public:
     ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
-                StretchOptions& options)
+                StretchOptions& options, const ThreadLender* lender)
         : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
-          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers) {}
+          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers, lender) {}
 
     std::uint32_t run() {
         fill();
@@ -584,7 +598,8 @@ private:
 } // namespace
 
 Result compress_in_stretches(CompressorState& state, int level, const Source& source,
-                             const Sink& sink, unsigned helpers, StretchOptions& options) {
+                             const Sink& sink, unsigned helpers, StretchOptions& options,
+                             const ThreadLender* lender) {
     if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
         options.stretch_bytes < kMinStretchBytes || options.overlap_bytes == 0) {
         const Result result = compress(state, level, source, sink);
@@ -604,7 +619,7 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
     start_stream(state, level, sink);
     std::uint32_t size = 0;
     {
-        ParallelRun run(state, level, input, helpers, options);
+        ParallelRun run(state, level, input, helpers, options, lender);
         size = run.run();
     }
     input.reached(~std::uint64_t{0}); // the last read, which found the end

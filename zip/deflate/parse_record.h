@@ -139,6 +139,7 @@ struct StretchOptions {
 };
 
 Result compress_in_stretches(CompressorState& state, int level, const Source& source,
-                             const Sink& sink, unsigned helpers, StretchOptions& options);
+                             const Sink& sink, unsigned helpers, StretchOptions& options,
+                             const ThreadLender* lender = nullptr);
 
 } // namespace zip::deflate

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -580,6 +581,68 @@ TEST(ParallelEntries, OutputHeldBackStaysBoundedWhateverTheSizes) {
         ExpectSameOutcome(parallel, serial, what);
         EXPECT_GT(parallel.peakHeldBytes, 0u) << what;
         EXPECT_LE(parallel.peakHeldBytes, zip::ParallelEntries::HeldBytesLimit(threads)) << what;
+    }
+}
+
+// Threads of this process, where the system lists them (/proc/self/task); 0 where it does not.
+std::size_t ThreadsAlive() {
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        ++count;
+    }
+    return error ? 0 : count;
+}
+
+// The threads alive just before `run` (the watcher's own among them) and the most while it runs,
+// sampled every millisecond.
+struct ThreadCounts {
+    std::size_t before = 0;
+    std::size_t peak = 0;
+};
+ThreadCounts CountThreadsDuring(const std::function<void()>& run) {
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> before{0};
+    std::atomic<std::size_t> peak{0};
+    std::thread watcher([&] {
+        before = ThreadsAlive();
+        while (!done) {
+            peak = std::max(peak.load(), ThreadsAlive());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (before == 0) {
+        std::this_thread::yield();
+    }
+    run();
+    done = true;
+    watcher.join();
+    return {before, peak};
+}
+
+// The thread count is the whole budget: a large log among small ones borrows only threads idle at
+// that moment, from the collection's own pool, and starts none of its own.
+TEST(ParallelEntries, AMixedCollectionRunsNoMoreThreadsThanItsCount) {
+    if (ThreadsAlive() == 0) {
+        GTEST_SKIP() << "the system does not list a process's threads";
+    }
+    std::vector<Source> sources;
+    for (int i = 0; i < 12; ++i) {
+        sources.push_back(Log("small" + std::to_string(i) + ".erl", 70 + i, 200 * 1024));
+        if (i == 3) {
+            sources.push_back(Log("large.erl", 90, 6 * 1024 * 1024));
+        }
+    }
+    const Collection collection("parallel-thread-budget", sources);
+    const Outcome serial = Serial(collection, Policy::Stop);
+    for (unsigned threads : {2u, 4u}) {
+        const std::string what = std::to_string(threads) + " threads";
+        Outcome parallel;
+        const ThreadCounts counts =
+            CountThreadsDuring([&] { parallel = Parallel(collection, Policy::Stop, threads); });
+        ExpectSameOutcome(parallel, serial, what);
+        EXPECT_LE(counts.peak, counts.before + threads) << what;
     }
 }
 
