@@ -12,6 +12,8 @@ function(kestro_check_support_mailbox address product)
     if(product AND address STREQUAL KESTRO_SUPPORT_MAILBOX_PLACEHOLDER)
         message(WARNING "KESTRO_SUPPORT_MAILBOX is still the placeholder \"${address}\": the "
                         "English dialog would ask users to mail a mailbox nobody reads. Set the "
-                        "real one: cmake --preset win32 -DKESTRO_SUPPORT_MAILBOX=support@example.com")
+                        "real one: for a release, KESTRO_SUPPORT_MAILBOX=support@example.com bash "
+                        "scripts/release.sh; for this build, cmake --preset win32 "
+                        "-DKESTRO_SUPPORT_MAILBOX=support@example.com")
     endif()
 endfunction()

@@ -6,11 +6,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${KESTRO_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KESTRO_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${KESTRO_MINGW_PREFIX}-windres)
-# The binary tools the build runs on the program: separating its debug information, delay-load
-# import libraries.
+# The binary tools the build runs on the program: separating its debug information.
 set(CMAKE_OBJCOPY ${KESTRO_MINGW_PREFIX}-objcopy)
 set(CMAKE_STRIP ${KESTRO_MINGW_PREFIX}-strip)
-set(CMAKE_DLLTOOL ${KESTRO_MINGW_PREFIX}-dlltool)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTRO_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

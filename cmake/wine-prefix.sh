@@ -9,13 +9,20 @@ export WINEPREFIX="$KESTRO_WINEPREFIX"
 # Wine's own messages stay off unless a test asks for some (KESTRO_WINEDEBUG=+loaddll).
 export WINEDEBUG="${KESTRO_WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# A program that crashes would start Wine's crash debugger, which waits for someone to look: the
+# test would hang until its time-out. Without the debugger the program ends at once, with its
+# exception code, and Wine's one line on it ("Unhandled page fault ...") names the crash.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 wineserver_program=$(dirname "$loader")/wineserver
 [ -x "$wineserver_program" ] || wineserver_program=wineserver
 # The display of the test run, written by wine-server.sh start.
 display_file="$WINEPREFIX.display"
 
 loader_runs() {
-    "$loader" --version >/dev/null 2>&1 && return 0
+    # KESTRO_ASSUME_NO_32BIT=1: as on a machine that cannot run 32-bit programs (scripts/test.sh).
+    if [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] || [ "$loader" != /usr/lib/wine/wine ]; then
+        "$loader" --version >/dev/null 2>&1 && return 0
+    fi
     echo "cannot start the Wine loader \"$loader\"." >&2
     if [ "$loader" = /usr/lib/wine/wine ]; then
         echo "This machine cannot run 32-bit Linux programs (its kernel has no 32-bit support)," >&2

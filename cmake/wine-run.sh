@@ -9,7 +9,19 @@ set -o pipefail
 here=$(dirname "$0")
 . "$here/wine-prefix.sh"
 
-loader_runs || exit 125
+# Where the loader cannot run, CTest's listing of a GoogleTest program finds no tests instead of
+# failing the whole run, so that the tests that only read the build's files still run there.
+is_test_listing() {
+    local argument
+    for argument in "$@"; do
+        [ "$argument" = --gtest_list_tests ] && return 0
+    done
+    return 1
+}
+if ! loader_runs; then
+    is_test_listing "$@" && exit 0
+    exit 125
+fi
 prefix_ready || exit 125
 
 unset DISPLAY WAYLAND_DISPLAY

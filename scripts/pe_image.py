@@ -56,6 +56,13 @@ class PeImage:
                 return self.data[raw:raw + size]
         return None
 
+    def section_span(self, name):
+        """(RVA, size) of the section of that name, or (0, 0)."""
+        for section_name, vaddr, size, _ in self.sections:
+            if section_name == name:
+                return vaddr, size
+        return 0, 0
+
     def offset(self, rva):
         for _, vaddr, size, raw in self.sections:
             if vaddr <= rva < vaddr + size:
@@ -66,18 +73,44 @@ class PeImage:
         start = self.offset(rva)
         return self.data[start:self.data.index(b"\0", start)].decode("ascii")
 
-    def imported_dlls(self):
-        rva, size = self.directories[1]
-        names = []
+    def _import_descriptors(self):
+        """(lookup table RVA, DLL name RVA, address table RVA) of each imported DLL."""
+        rva, _ = self.directories[1]
         if not rva:
-            return names
+            return
         at = self.offset(rva)
         while True:
-            descriptor = struct.unpack_from("<IIIII", self.data, at)
-            if not any(descriptor):
-                return names
-            names.append(self.c_string(descriptor[3]))
+            lookup, _, _, name, addresses = struct.unpack_from("<IIIII", self.data, at)
+            if not any((lookup, name, addresses)):
+                return
+            yield lookup, name, addresses
             at += 20
+
+    def imported_dlls(self):
+        return [self.c_string(name) for _, name, _ in self._import_descriptors()]
+
+    def import_slots(self):
+        """{slot RVA: (DLL, function, the slot's value in the file)} for every function imported
+        the usual way. The loader writes each function's address into its slot; until then the
+        slot holds what the lookup table holds, never 0."""
+        wide = self.magic == 0x20B
+        size, form, by_ordinal = (8, "<Q", 1 << 63) if wide else (4, "<I", 1 << 31)
+        slots = {}
+        for lookup, name, addresses in self._import_descriptors():
+            dll = self.c_string(name)
+            table = lookup or addresses
+            index = 0
+            while True:
+                (entry,) = struct.unpack_from(form, self.data, self.offset(table + index * size))
+                if entry == 0:
+                    break
+                function = ("#%d" % (entry & 0xFFFF) if entry & by_ordinal
+                            else self.c_string((entry & 0x7FFFFFFF) + 2))
+                slot = addresses + index * size
+                (value,) = struct.unpack_from(form, self.data, self.offset(slot))
+                slots[slot] = (dll, function, value)
+                index += 1
+        return slots
 
     def resources(self):
         """{(type, id): bytes} for every resource with numeric type and id (any language)."""

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds every build and runs every test:
 #   win32        the 32-bit Windows product; its tests run under Wine where this machine can run
-#                32-bit programs
+#                32-bit programs, else only the tests that read its image
 #   native       the Linux port, its unit and end-to-end tests, and a build of the fuzz targets
-#   win64        the same Windows sources built 64-bit, tested under 64-bit Wine (always)
+#   win64        the same Windows sources built 64-bit. Where this machine cannot run 32-bit
+#                programs it stands in for win32: every target is built and every test runs under
+#                64-bit Wine. Where it can, the win32 tests have run them all on the product, so
+#                only the 64-bit program is built and the tests that read its image run.
 #   native-asan  the Linux port under AddressSanitizer and UndefinedBehaviorSanitizer
 #   native-tsan  the threaded tests (parallel entries, the dialogs' background collection) under
 #                ThreadSanitizer
 #   release      after every preset is built, while their tests run: scripts/check-release.sh
-#                (two clones of the commit released and compared byte for byte, the released
-#                program's hardening, a signed release verified)
+#                (a clone of the commit released and compared byte for byte with build/win32, the
+#                released program's hardening, a signed release, both run under Wine where this
+#                machine can run 32-bit programs)
 # The presets build one after the other. Their tests run in the background, one preset's at a time
 # and in the same order, each as soon as its build is done and the tests before have ended; ctest's
 # output goes to build/ctest-PRESET.log and is shown after the builds. Every preset runs even when
 # an earlier one failed. A preset fails when it cannot be configured, built or tested; the summary
 # names each one and why, with its build time and test time apart, and the run then exits with 1.
+#
+# KESTRO_ASSUME_NO_32BIT=1 runs as on a machine that cannot run 32-bit programs, to see what such a
+# machine (and its CI) does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +36,7 @@ mkdir -p build
 for preset in "${presets[@]}"; do
     rm -f "build/ctest-$preset.log" "build/ctest-$preset.built" "build/ctest-$preset.result"
 done
-declare -A summary_of build_seconds_of
+declare -A summary_of build_seconds_of note_of
 failed_presets=()
 total_passed=0
 total_failed=0
@@ -39,6 +46,12 @@ seconds_since() { echo $(($(date +%s) - $1)); }
 # ctest's last "N% tests passed, F tests failed out of T" line, as "T F"; nothing when absent.
 ctest_counts() {
     sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$1" | tail -n 1
+}
+
+# "TEST: Wine's line" for each crash in the output ctest shows of failed tests.
+crashed_tests() {
+    awk '/Test +#[0-9]+: / { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9]+:$/) test = $(i + 1) }
+         /wine: Unhandled / && !seen[test]++ { sub(/^.*wine: /, ""); print test ": " $0 }' "$1"
 }
 
 # Records a preset that failed; a failure before or instead of the tests counts as one failed test
@@ -58,20 +71,29 @@ run_test_queue() {
     for preset in "$@"; do
         until [ -s "build/ctest-$preset.built" ]; do sleep 1; done
         verdict=$(cat "build/ctest-$preset.built")
-        [ "$verdict" = test ] || continue
+        only=()
+        case $verdict in
+        test) ;;
+        # The tests that only read the built image, without the Wine run they would set up.
+        image-file-tests) only=(-L image_file -FA '.*') ;;
+        *) continue ;;
+        esac
         rm -f "build/$preset/wineprefix.retries"
         started=$(date +%s)
-        ctest --preset "$preset" >"build/ctest-$preset.log" 2>&1 </dev/null
+        ctest --preset "$preset" "${only[@]}" >"build/ctest-$preset.log" 2>&1 </dev/null
         status=$?
         echo "$status $started $(date +%s)" >"build/ctest-$preset.result"
     done
 }
 
-# Configures and builds one preset, then hands it to the test queue: "test" when $2 is yes,
-# otherwise $2 is why its tests are not run. Every step's status is checked here, never left to
-# `set -e`, which a caller's `||` would switch off.
+# Configures and builds one preset, then hands it to the test queue. $2 is what to test: "all",
+# "image-file" (only the tests that read the built image) or why nothing is tested; the targets
+# after it, when given, are all that is built.
 build_preset() {
-    local preset=$1 run_tests=$2 started build_seconds
+    local preset=$1 tests=$2 started build_seconds
+    shift 2
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
     summary_of[$preset]=""
     started=$(date +%s)
     echo "=== $preset: configure"
@@ -80,21 +102,28 @@ build_preset() {
         echo "not built" >"build/ctest-$preset.built"
         return
     fi
-    echo "=== $preset: build"
-    if ! cmake --build --preset "$preset"; then
+    echo "=== $preset: build${targets[*]:+ (${targets[*]#--target })}"
+    if ! cmake --build --preset "$preset" "${targets[@]}"; then
         preset_failed "$preset" "build failed ($(seconds_since "$started") s)"
         echo "not built" >"build/ctest-$preset.built"
         return
     fi
     build_seconds=$(seconds_since "$started")
     build_seconds_of[$preset]=$build_seconds
-    if [ "$run_tests" != yes ]; then
-        summary_of[$preset]="$preset: built; $run_tests (build $build_seconds s)"
+    case $tests in
+    all)
+        echo "=== $preset: built; its tests run in the background (build/ctest-$preset.log)"
+        echo test >"build/ctest-$preset.built"
+        ;;
+    image-file)
+        echo "=== $preset: built; the tests of its image run in the background (build/ctest-$preset.log)"
+        echo image-file-tests >"build/ctest-$preset.built"
+        ;;
+    *)
+        summary_of[$preset]="$preset: built; $tests (build $build_seconds s)"
         echo "not tested" >"build/ctest-$preset.built"
-        return
-    fi
-    echo "=== $preset: built; its tests run in the background (build/ctest-$preset.log)"
-    echo test >"build/ctest-$preset.built"
+        ;;
+    esac
 }
 
 # Shows a tested preset's ctest output and records its result.
@@ -117,6 +146,11 @@ report_tests() {
         summary_of[$preset]+="$preset: Wine ended $(wc -l <"$retries") test program(s) before they started; each ran again ($retries):"$'\n'
         while IFS= read -r line; do summary_of[$preset]+="    $line"$'\n'; done <"$retries"
     fi
+    # A Windows program that crashed says so in Wine's one line on it; the failed test's output
+    # holds that line, so the summary names the test and the crash.
+    while IFS= read -r line; do
+        summary_of[$preset]+="$preset: CRASHED: $line"$'\n'
+    done < <(crashed_tests "$log")
     counts=$(ctest_counts "$log")
     if [ -z "$counts" ]; then
         preset_failed "$preset" "ctest exited with $status and reported no results ($times)"
@@ -130,27 +164,43 @@ report_tests() {
         summary_of[$preset]+="$preset: FAILED: $failures of $total tests failed, ctest exited with $status ($times)"
         return
     fi
-    summary_of[$preset]+="$preset: $total tests passed ($times)"
+    summary_of[$preset]+="$preset: $total tests passed ($times)${note_of[$preset]:+; ${note_of[$preset]}}"
 }
 
-can_run_32bit() { /lib/ld-linux.so.2 --help >/dev/null 2>&1; }
+can_run_32bit() {
+    [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] && /lib/ld-linux.so.2 --help >/dev/null 2>&1
+}
 
 run_started=$(date +%s)
 run_test_queue "${presets[@]}" &
 queue=$!
 for preset in "${presets[@]}"; do
-    if [ "$preset" = win32 ] && ! can_run_32bit; then
-        build_preset win32 "its tests are not run: this machine cannot run 32-bit programs"
-    else
-        build_preset "$preset" yes
-    fi
+    case $preset in
+    win32)
+        if can_run_32bit; then
+            build_preset win32 all
+        else
+            note_of[win32]="only the tests that read its image ran: this machine cannot run 32-bit programs"
+            build_preset win32 image-file
+        fi
+        ;;
+    win64)
+        if can_run_32bit; then
+            note_of[win64]="the program alone is built and the tests that read its image ran: the win32 tests ran every Windows test on the product"
+            build_preset win64 image-file kestro
+        else
+            build_preset win64 all
+        fi
+        ;;
+    *) build_preset "$preset" all ;;
+    esac
 done
-# The release command, checked while the tests run: two clones of the commit give the same bytes,
-# and a signed release verifies.
-echo "=== release: two clones of the commit released and compared (build/check-release.log)"
+# The release command, checked while the tests run: a clone of the commit gives the same bytes
+# as build/win32, and a signed release verifies.
+echo "=== release: a clone of the commit released and compared with build/win32 (build/check-release.log)"
 started=$(date +%s)
-if bash scripts/check-release.sh >build/check-release.log 2>&1; then
-    release_summary="release: the same bytes from two clones; hardened; a signed release verifies ($(seconds_since "$started") s)"
+if KESTRO_RELEASE_CHECK_BUILD=build/win32 bash scripts/check-release.sh >build/check-release.log 2>&1; then
+    release_summary="release: the same bytes from a clone and build/win32; hardened; a signed release verifies ($(seconds_since "$started") s)"
     total_passed=$((total_passed + 1))
 else
     release_summary="release: FAILED: scripts/check-release.sh, see build/check-release.log ($(seconds_since "$started") s)"
@@ -160,7 +210,9 @@ fi
 echo "=== every preset built; waiting for the tests"
 wait "$queue"
 for preset in "${presets[@]}"; do
-    [ "$(cat "build/ctest-$preset.built" 2>/dev/null)" = test ] && report_tests "$preset"
+    case $(cat "build/ctest-$preset.built" 2>/dev/null) in
+    test | image-file-tests) report_tests "$preset" ;;
+    esac
 done
 echo "=== release"
 cat build/check-release.log

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "gui/paint_dc.h"
-#include "logs/archive_name.h"
 #include "platform/text/text.h"
 #include "ui/collect_command.h"
 #include "ui/collector_log.h"
 #include "ui/collector_paint.h"
+#include "ui/dialog_archive_name.h"
 #include "ui/open_game_folder.h"
 #include "ui/resources/resource.h"
 
@@ -207,10 +207,6 @@ const catalog::DialogSelection* CCollectorDlg::SelectionOf(int radio) const {
     return nullptr;
 }
 
-// Without bits radios there is one archive per game; with them, one per game and client.
 std::u16string CCollectorDlg::ArchiveName(int bitsRadio) const {
-    if (!m_design.hasBitsRadios) {
-        return logs::ArchiveFileName(m_strGameName);
-    }
-    return logs::ArchiveFileName(m_strGameName + (bitsRadio == IDC_RADIO_X64 ? u"_x64" : u"_x86"));
+    return ui::DialogArchiveName(m_strGameName, m_design.hasBitsRadios, BitsOf(bitsRadio));
 }

@@ -7,8 +7,8 @@
 // and a file planted there under that name would run with administrator rights. The runtime's
 // start-up and the global application object run after this, so nothing they load is looked for
 // anywhere else either. The DLLs the program imports directly are loaded before any code of its
-// own runs: they are Windows' known DLLs, and the shell's are delay-loaded (see the platform
-// library) so that they, too, are loaded after this.
+// own runs: they are Windows' known DLLs; the shell's are not imported at all but loaded from
+// the system folder at their first use (platform/win32/system_function.h).
 //
 // Nothing here may depend on the runtime: it has not started yet.
 #include <windows.h>

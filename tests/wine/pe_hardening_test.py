@@ -71,12 +71,39 @@ class ShippedImage(unittest.TestCase):
                              "system folder")
         self.assertIn("kernel32.dll", imported)
 
-    def test_starts_in_the_process_start_that_keeps_dll_search(self):
-        # The stripped image has no symbols; its debug file has them all.
+    def symbols(self):
+        """[(address, name)] of the debug file: the stripped image has no symbols."""
         done = subprocess.run([self.nm, self.debug_file], capture_output=True, text=True,
                               check=True)
-        starts = [int(line.split()[0], 16) for line in done.stdout.splitlines()
-                  if line.split()[-1].lstrip("_") == "KestroProcessStart"]
+        return [(int(line.split()[0], 16), line.split()[-1])
+                for line in done.stdout.splitlines() if len(line.split()) == 3]
+
+    def test_every_import_slot_the_code_calls_through_is_filled(self):
+        # The code calls an imported function through its __imp_ symbol. A slot that no import
+        # descriptor lists is never written by the loader, and one that holds 0 in the file is a
+        # jump to address 0 at the first call: a link that dropped an import library's stubs
+        # leaves exactly that, and the program still starts.
+        # (The runtime's own __imp_ pointers that live in its data are no import slots.)
+        slots = self.image.import_slots()
+        start, size = self.image.section_span(b".idata")
+        called = [(address - self.image.image_base, name) for address, name in self.symbols()
+                  if name.lstrip("_").startswith("imp_")
+                  and start <= address - self.image.image_base < start + size]
+        self.assertGreater(len(called), 0, "no import symbols in the debug file")
+        for rva, name in called:
+            with self.subTest(symbol=name):
+                self.assertTrue(rva in slots, "the loader never fills the slot at RVA 0x%x" % rva)
+                self.assertNotEqual(slots[rva][2], 0, "the slot of %s!%s holds 0" % slots[rva][:2])
+
+    def test_no_delay_loaded_imports(self):
+        # The shell's DLLs are loaded by the program's own code, the same way in both builds.
+        self.assertEqual(self.image.directories[13], (0, 0), "a delay-import directory")
+        stubs = [name for _, name in self.symbols() if "DELAY_IMPORT_DESCRIPTOR" in name]
+        self.assertEqual(stubs, [], "delay-load import libraries were linked")
+
+    def test_starts_in_the_process_start_that_keeps_dll_search(self):
+        starts = [address for address, name in self.symbols()
+                  if name.lstrip("_") == "KestroProcessStart"]
         self.assertEqual(len(starts), 1, "KestroProcessStart is not in the debug file's symbols")
         self.assertEqual(hex(self.image.image_base + self.image.entry_point), hex(starts[0]))
 

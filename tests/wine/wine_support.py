@@ -1,6 +1,7 @@
 """Running the Windows programs of the build under Wine, as the tests do."""
 import os
 import subprocess
+import time
 
 # The first start of a new Wine prefix takes a while; later starts take about a second.
 TIMEOUT = 300
@@ -29,8 +30,17 @@ def run(*args, cwd=None, environment=None):
 
 
 def launch(launcher, *args):
-    """Runs a program through the launcher; returns (full exit code, its output before it)."""
+    """Runs a program through the launcher; returns (full exit code, its output before it).
+    The launcher always prints the code; when Wine ended it before it printed or said anything
+    (the loader now and then dies at start-up on a busy machine), it is run once more, and the
+    retry is written where scripts/test.sh lists them, as wine-run.sh does for test programs."""
     done = run(launcher, *args)
+    if done.returncode != 0 and not done.stdout and not done.stderr:
+        with open(os.environ["KESTRO_WINEPREFIX"] + ".retries", "a") as retries:
+            retries.write("%s: the launcher of %s exited with %d before printing anything; run "
+                          "again\n" % (time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
+                                       " ".join(args), done.returncode))
+        done = run(launcher, *args)
     if done.returncode != 0:
         raise AssertionError(f"the launcher failed ({done.returncode}): {done.stderr!r}")
     lines = done.stdout.decode("utf-8").splitlines()
