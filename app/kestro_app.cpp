@@ -55,8 +55,8 @@ void CKestroApp::RunDialogMode() {
 
 void CKestroApp::RunConsoleMode() {
     m_bConsoleMode = true;
-    const std::optional<std::u16string> baseFolder = m_cmdLine.FindOption(u"basedir");
-    const std::optional<std::u16string> archivePath = m_cmdLine.FindOption(u"out");
-    const std::u16string gameCode = m_cmdLine.FindOption(u"game").value_or(std::u16string());
+    const BaseFolderOption baseFolder{m_cmdLine.FindOption(u"basedir")};
+    const ArchivePathOption archivePath{m_cmdLine.FindOption(u"out")};
+    const GameCodeOption gameCode{m_cmdLine.FindOption(u"game").value_or(std::u16string())};
     m_nExitCode = RunConsoleCollection(archivePath, gameCode, baseFolder);
 }

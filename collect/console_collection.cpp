@@ -182,12 +182,12 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
 
 } // namespace
 
-std::int32_t RunConsoleCollection(const std::optional<std::u16string>& archivePath,
-                                  const std::u16string& gameCode,
-                                  const std::optional<std::u16string>& baseFolder) {
-    const std::u16string code = platform::AsciiUpperCased(gameCode);
+std::int32_t RunConsoleCollection(const ArchivePathOption& archivePath,
+                                  const GameCodeOption& gameCode,
+                                  const BaseFolderOption& baseFolder) {
+    const std::u16string code = platform::AsciiUpperCased(gameCode.value);
     try {
-        platform::WriteConsoleText(Collect(archivePath, code, baseFolder),
+        platform::WriteConsoleText(Collect(archivePath.value, code, baseFolder.value),
                                    platform::ConsoleStream::Error);
         return collect::kExitSuccess;
     } catch (const RunFailure& failure) {

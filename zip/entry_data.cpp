@@ -68,39 +68,35 @@ std::uint32_t FlushToSink(void* context, const std::uint8_t* bytes, std::uint32_
     return taken;
 }
 
-// Gives the borrowed threads back however the entry ends.
+// The threads a large entry may borrow: as many more as the pool has, up to a bound.
 class Borrowed {
 public:
-    Borrowed(HelperThreads* helpers, const EntrySource& source)
+    Borrowed(IdleThreads* helpers, const EntrySource& source)
         : helpers_(helpers), count_(helpers != nullptr && source.fileSize >= kSharedEntryBytes
-                                        ? helpers->Take(kMaxHelperThreads)
+                                        ? Bounded(helpers->Count())
                                         : 0) {}
-    ~Borrowed() {
-        if (count_ != 0) {
-            helpers_->Give(count_);
-        }
-    }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
     unsigned count() const { return count_; }
+    deflate::ThreadLender lender() const { return {&Lend, &Withdraw, helpers_}; }
 
 private:
     static constexpr unsigned kMaxHelperThreads = 7;
-    HelperThreads* const helpers_;
+
+    static unsigned Bounded(unsigned threads) {
+        const unsigned others = threads > 1 ? threads - 1 : 0;
+        return others < kMaxHelperThreads ? others : kMaxHelperThreads;
+    }
+    static void* Lend(void* helpers, unsigned most, deflate::WorkFn work, void* context) {
+        return static_cast<IdleThreads*>(helpers)->Lend(most, work, context);
+    }
+    static void Withdraw(void* helpers, void* token) {
+        static_cast<IdleThreads*>(helpers)->Withdraw(token);
+    }
+
+    IdleThreads* const helpers_;
     const unsigned count_;
 };
 
 } // namespace
-
-unsigned HelperThreads::Take(unsigned most) {
-    unsigned free = free_.load();
-    for (;;) {
-        const unsigned taken = free < most ? free : most;
-        if (taken == 0 || free_.compare_exchange_weak(free, free - taken)) {
-            return taken;
-        }
-    }
-}
 
 EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t method,
                                         EntryDataSink& sink) {
@@ -135,9 +131,10 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
     CompressionContext context{source, sink};
     const Borrowed borrowed(helpers_, source);
     context.readsAhead = borrowed.count() != 0;
+    const deflate::ThreadLender lender = borrowed.lender();
     const deflate::Result result = deflate::compress_parallel(
         *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
-        {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count());
+        {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count(), &lender);
     EntryDataEnd end;
     end.size = context.handedOn;
     // The stream's own count must match what was handed on, or the headers would lie.

@@ -5,7 +5,6 @@
 // whose pieces the writer writes later. Both make the same reads and hand on the same pieces, so
 // an entry's data cannot depend on which of them produced it.
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "zip/deflate/deflate.h"
@@ -19,18 +18,21 @@ constexpr int kCompressionLevel = 8;
 // borrow; the stream is the same either way.
 constexpr std::uint64_t kSharedEntryBytes = 1024 * 1024;
 
-// The threads that a collection's producers may borrow for a large entry, beyond their own: the
-// cores that entries in parallel leave idle while one large entry is compressed. Borrowing never
-// waits; a producer that finds none compresses on its own thread.
-class HelperThreads {
+// The threads a collection's producers may borrow for a large entry: those of the collection's
+// own pool as they fall idle, so that however the collection's logs mix, no more threads run than
+// the pool has. Borrowing never waits; what no thread takes, the borrower does itself.
+class IdleThreads {
 public:
-    explicit HelperThreads(unsigned count) : free_(count) {}
-    // Up to `most` of the free ones.
-    unsigned Take(unsigned most);
-    void Give(unsigned count) { free_ += count; }
+    // Threads in all, the borrower's own among them.
+    virtual unsigned Count() const = 0;
+    // Asks for `work(context)` to run on up to `most` threads as they fall idle, until withdrawn
+    // (see deflate::ThreadLender); returns the token to withdraw.
+    virtual void* Lend(unsigned most, deflate::WorkFn work, void* context) = 0;
+    // Starts no more runs of the lent work and returns once every run has returned.
+    virtual void Withdraw(void* token) = 0;
 
-private:
-    std::atomic<unsigned> free_;
+protected:
+    ~IdleThreads() = default;
 };
 
 class EntryDataSink {
@@ -58,7 +60,7 @@ struct EntryDataEnd {
 class EntryDataProducer {
 public:
     // A producer with `helpers` shares large entries' compression with threads it borrows there.
-    explicit EntryDataProducer(HelperThreads* helpers = nullptr) : helpers_(helpers) {}
+    explicit EntryDataProducer(IdleThreads* helpers = nullptr) : helpers_(helpers) {}
 
     // Reads `source` until its data ends and hands the data to `sink`: copied as it is for
     // kMethodStored, compressed at kCompressionLevel otherwise. Never throws.
@@ -71,7 +73,7 @@ private:
     EntryDataEnd Copy(EntrySource& source, EntryDataSink& sink);
     EntryDataEnd Compress(EntrySource& source, EntryDataSink& sink);
 
-    HelperThreads* const helpers_;
+    IdleThreads* const helpers_;
     deflate::StatePtr compressor_;
     // The read buffer of a stored copy and the compressor's output buffer.
     std::array<std::uint8_t, kEntryDataBufferSize> buffer_{};

@@ -488,9 +488,9 @@ private:
 };
 
 // One source opened once: used by one thread at a time, which is checked.
-class MemorySource final : public platform::File {
+class PlannedSource final : public platform::File {
 public:
-    explicit MemorySource(const SourcePlan& plan) : plan_(plan) {}
+    explicit PlannedSource(const SourcePlan& plan) : plan_(plan) {}
 
     bool Read(void* buffer, std::uint32_t count, std::uint32_t* got) override {
         const OneUser user(busy_);
@@ -573,7 +573,7 @@ public:
             platform::SetSystemError(source.reason);
             return nullptr;
         }
-        return std::make_unique<MemorySource>(source);
+        return std::make_unique<PlannedSource>(source);
     }
 
     std::unique_ptr<platform::File> CreateForWrite(std::u16string_view) override {

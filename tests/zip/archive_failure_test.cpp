@@ -116,8 +116,8 @@ TEST(ArchiveFailure, AddAfterCloseIsRefused) {
 TEST(ArchiveFailure, ShortWriteAtEveryWriteCallBoundary) {
     const std::vector<Source> sources = {
         {"first.erl", "first.erl", ziptest::LogText(50, 40000)},
-        {"second.zip", "second.zip", ziptest::RandomBytes(51, 20000)},
-        {"third.erl", "third.erl", ziptest::RandomBytes(52, 70000)},
+        {"second.zip", "second.zip", ziptest::RandomBytes(testdata::Seed(51), 20000)},
+        {"third.erl", "third.erl", ziptest::RandomBytes(testdata::Seed(52), 70000)},
         {"fourth.erl", "fourth.erl", ziptest::LogText(53, 500)},
     };
     const auto paths = ziptest::WriteSources("shortwrite", sources);
@@ -192,7 +192,7 @@ TEST(ArchiveFailure, DiskFillingDuringAnEntry) {
         SCOPED_TRACE(c.name);
         const std::vector<Source> sources = {
             {"a.erl", "a.erl", ziptest::LogText(60, 2000)},
-            {c.bigName, c.bigName, ziptest::RandomBytes(61, 300000)},
+            {c.bigName, c.bigName, ziptest::RandomBytes(testdata::Seed(61), 300000)},
             {"c.erl", "c.erl", ziptest::LogText(62, 2000)},
         };
         const auto paths = ziptest::WriteSources("diskfull", sources);

@@ -121,7 +121,7 @@ Written WriteAndRead(const std::string& name, const std::vector<Source>& sources
 TEST(ArchiveFormat, EveryHeaderFieldOfStoredAndCompressedEntries) {
     const std::vector<Source> sources = {
         {"npgl0.erl", "npgl0.erl", ziptest::LogText(10, 20000)},
-        {"kept.zip", "kept.zip", ziptest::RandomBytes(11, 3000)},
+        {"kept.zip", "kept.zip", ziptest::RandomBytes(testdata::Seed(11), 3000)},
         {"empty.erl", "empty.erl", {}},
         {"empty.gz", "empty.gz", {}},
     };
@@ -264,13 +264,13 @@ TEST(ArchiveFormat, ReadOnlySourceHasNoOwnerWriteBit) {
 }
 
 TEST(ArchiveFormat, NamesKeepTheirPartsWithSlashes) {
-    const Written w =
-        WriteAndRead("names", {
-                                  {"GameGuard\\npgl\\a.erl", "a.erl", ziptest::LogText(13, 700)},
-                                  {"dup.erl", "dup1.erl", ziptest::LogText(14, 300)},
-                                  {"dup.erl", "dup2.erl", ziptest::LogText(15, 400)},
-                                  {"x\\y.ZIP", "y.zip", ziptest::RandomBytes(16, 100)},
-                              });
+    const Written w = WriteAndRead(
+        "names", {
+                     {"GameGuard\\npgl\\a.erl", "a.erl", ziptest::LogText(13, 700)},
+                     {"dup.erl", "dup1.erl", ziptest::LogText(14, 300)},
+                     {"dup.erl", "dup2.erl", ziptest::LogText(15, 400)},
+                     {"x\\y.ZIP", "y.zip", ziptest::RandomBytes(testdata::Seed(16), 100)},
+                 });
     ASSERT_EQ(w.archive.entries.size(), 4u);
     EXPECT_EQ(w.archive.entries[0].central.name, "GameGuard/npgl/a.erl");
     EXPECT_EQ(w.archive.entries[1].central.name, "dup.erl");
@@ -281,12 +281,12 @@ TEST(ArchiveFormat, NamesKeepTheirPartsWithSlashes) {
 // Readers show a name beyond ASCII as written only when bit 11 says it is UTF-8; ASCII names
 // keep exactly the flags 0x0002 / 0x0000.
 TEST(ArchiveFormat, NonAsciiNamesAreMarkedUtf8) {
-    const Written w =
-        WriteAndRead("utf8names", {
-                                      {"게임로그.erl", "k.erl", ziptest::LogText(17, 900)},
-                                      {"Fehler-äöü.gz", "g.gz", ziptest::RandomBytes(18, 90)},
-                                      {"plain.erl", "p.erl", ziptest::LogText(19, 90)},
-                                  });
+    const Written w = WriteAndRead(
+        "utf8names", {
+                         {"게임로그.erl", "k.erl", ziptest::LogText(17, 900)},
+                         {"Fehler-äöü.gz", "g.gz", ziptest::RandomBytes(testdata::Seed(18), 90)},
+                         {"plain.erl", "p.erl", ziptest::LogText(19, 90)},
+                     });
     ASSERT_EQ(w.archive.entries.size(), 3u);
     EXPECT_EQ(w.archive.entries[0].central.flags, 0x0802);
     EXPECT_EQ(w.archive.entries[0].local.flags, 0x0802);
@@ -324,10 +324,10 @@ TEST(ArchiveFormat, RealFilesOfAwkwardSizesReadBackIntact) {
     for (std::size_t size : sizes) {
         const std::string n = std::to_string(size);
         sources.push_back({"log" + n + ".erl", "log" + n + ".erl", ziptest::LogText(seed++, size)});
-        sources.push_back(
-            {"rnd" + n + ".erl", "rnd" + n + ".erl", ziptest::RandomBytes(seed++, size)});
-        sources.push_back(
-            {"rnd" + n + ".arj", "rnd" + n + ".arj", ziptest::RandomBytes(seed++, size)});
+        sources.push_back({"rnd" + n + ".erl", "rnd" + n + ".erl",
+                           ziptest::RandomBytes(testdata::Seed(seed++), size)});
+        sources.push_back({"rnd" + n + ".arj", "rnd" + n + ".arj",
+                           ziptest::RandomBytes(testdata::Seed(seed++), size)});
     }
     const auto paths = ziptest::WriteSources("awkward", sources);
     const std::u16string archivePath = ziptest::ReaderArchivePath("awkward");

@@ -246,7 +246,7 @@ TEST_P(ArchiveLimitsTest, EntryThatWouldEndPastTheSizeLimitIsRefusedToTheLastByt
     files.AddSource(u"fill", {}, fillSize);
     files.AddSource(u"last", last);
     files.AddSource(u"one_more", oneMore);
-    files.AddSource(u"noise", ziptest::RandomBytes(93, 300));
+    files.AddSource(u"noise", ziptest::RandomBytes(testdata::Seed(93), 300));
     files.AddSource(u"empty", {});
     const std::u16string archivePath = u"full.zip";
     zip::ArchiveWriter writer(files, limits);

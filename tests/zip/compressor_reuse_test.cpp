@@ -31,10 +31,10 @@ TEST(CompressorReuse, EachEntryGetsTheBytesItWouldGetAlone) {
     }
     // Big entries first, so that small ones follow a slid window and lowered limits.
     const std::vector<Source> sources = {
-        {"stored_first.zip", "s.zip", ziptest::RandomBytes(80, 1000)},
+        {"stored_first.zip", "s.zip", ziptest::RandomBytes(testdata::Seed(80), 1000)},
         {"big_log.erl", "big.erl", ziptest::LogText(81, 400000)},
         {"tiny.erl", "tiny.erl", {'x', 'y'}},
-        {"random.erl", "random.erl", ziptest::RandomBytes(82, 150000)},
+        {"random.erl", "random.erl", ziptest::RandomBytes(testdata::Seed(82), 150000)},
         {"empty.erl", "empty.erl", {}},
         {"repetitive.erl", "rep.erl", repetitive},
         {"small_log.erl", "small.erl", ziptest::LogText(83, 3000)},

@@ -128,7 +128,7 @@ TEST(EntrySource, EmptyFileHasZeroSizeCountAndCrc) {
 }
 
 TEST(EntrySource, CountAndCrcFollowTheBytesRead) {
-    const Bytes data = ziptest::RandomBytes(31, 50000);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(31), 50000);
     zip::EntrySource source;
     ASSERT_EQ(zip::OpenEntrySource(source, platform::SystemFiles(), MakeSource("data.bin", data)),
               zip::ArchiveOk);
@@ -145,7 +145,7 @@ TEST(EntrySource, CountAndCrcFollowTheBytesRead) {
 }
 
 TEST(EntrySource, ReadFailingHalfWayEndsTheDataThere) {
-    const Bytes data = ziptest::RandomBytes(32, 50000);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(32), 50000);
     testsupport::Faults faults;
     faults.readFailsAt = 40000;
     testsupport::FaultyFiles files(faults);

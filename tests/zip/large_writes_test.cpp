@@ -24,7 +24,7 @@ std::vector<Source> SmallLogs() {
     std::vector<Source> sources;
     for (int i = 0; i < 60; ++i) {
         const std::string name = "small" + std::to_string(i) + ".erl";
-        sources.push_back({name, name, ziptest::RandomBytes(700 + i, 3000)});
+        sources.push_back({name, name, ziptest::RandomBytes(testdata::Seed(700 + i), 3000)});
     }
     return sources;
 }

@@ -97,15 +97,6 @@ void RemoveFile(const std::u16string& path) {
     fs::remove(PathOf(path), ec);
 }
 
-Bytes RandomBytes(std::uint32_t seed, std::size_t count) {
-    std::mt19937 rng(seed);
-    Bytes out(count);
-    for (auto& b : out) {
-        b = static_cast<std::uint8_t>(rng());
-    }
-    return out;
-}
-
 Bytes LogText(std::uint32_t seed, std::size_t count) {
     static const char* const words[] = {"npgl",  "error", "0x0000B2", "hack",  "detected",
                                         "scan",  "ok",    "module",   "load",  "failed",

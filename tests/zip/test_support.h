@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/archive_reading.h"
+#include "tests/support/test_data.h"
 
 namespace ziptest {
 
@@ -30,7 +31,7 @@ bool FileExists(const std::u16string& path);
 void RemoveFile(const std::u16string& path);
 
 // Deterministic test data: random bytes, and text like a game's error log.
-Bytes RandomBytes(std::uint32_t seed, std::size_t count);
+using testdata::RandomBytes;
 Bytes LogText(std::uint32_t seed, std::size_t count);
 
 // CRC-32 computed bit by bit, the judge of the fast one.

@@ -18,17 +18,6 @@ void send_code(CompressorState* state, int code, const TreeNode* tree) {
     bits_put_fast(state, tree[code].freq_code, tree[code].parent_len);
 }
 
-// Code of distance - 1; 30 marks a distance no code can carry.
-int distance_code(std::uint32_t d) {
-    if (d < 256) {
-        return kDistanceCodeTable.code_of[d];
-    }
-    if (d >= kHalfWindow) {
-        return kDistanceCodes;
-    }
-    return kDistanceCodeTable.code_of[256 + (d >> 7)];
-}
-
 // The fixed codes never change, so they are built once by the compiler rather than for every
 // entry. Canonical codes from the lengths 8, 9, 7 and 8 of the four literal ranges; the two
 // codes past 285 take part in the canonical numbering but are never sent.
@@ -198,21 +187,6 @@ void ct_init(CompressorState* state) {
     tally.out_bits = 0;
     set_descriptors(tally);
     ct_reset_block(state);
-}
-
-int ct_block_should_end(const CompressorState* state, std::int64_t covered) {
-    const BlockTally& tally = state->tally;
-    if (state->level > 2 && (tally.sym_count & 0xFFF) == 0) {
-        std::uint32_t estimate = tally.sym_count * 8;
-        for (int code = 0; code < kDistanceCodes; ++code) {
-            estimate += tally.dist_tree[code].freq_code * (5u + kDistanceExtraBits[code]);
-        }
-        estimate >>= 3;
-        if (tally.dist_count < tally.sym_count / 2 && estimate < covered / 2) {
-            return 1;
-        }
-    }
-    return tally.sym_count >= kMaxBlockSymbols ? 1 : 0;
 }
 
 void ct_record_bad_match(CompressorState* state) {

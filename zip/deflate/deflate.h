@@ -3,7 +3,11 @@
 //
 // One call compresses one entry: input is pulled from the source, output is pushed through the
 // sink's buffer, and the result tells the stream's size and whether anything failed. The state
-// is allocated once and reused for every entry; nothing in a call allocates.
+// is allocated once and reused for every entry, and compress() allocates nothing. The threaded
+// compress_parallel() allocates, within the call and freed by its end: the input it reads ahead
+// (a chunk per stretch, held until the stream is past it), each stretch's record of its parse,
+// and for each helper a state, and its thread unless a ThreadLender lends it. It allocates
+// nothing where it leaves the entry to compress() (no helpers, a greedy level).
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +60,7 @@ enum class Error : std::uint8_t {
     size_mismatch,
     bad_match,
     bad_distance_code,
+    stretch_not_shared,
 };
 
 const char* error_text(Error error);
@@ -72,11 +77,24 @@ constexpr int kMaxLevel = 8;
 // bytes and the level only, never on what earlier entries left in the state.
 Result compress(CompressorState& state, int level, const Source& source, const Sink& sink);
 
+// Threads that compress_parallel borrows rather than starts. `lend` asks the lender to run
+// `work(context)` on up to `most` of its threads, each as it falls idle, and returns a token;
+// `withdraw`, given the token once the call needs no more runs, starts none after it and returns
+// once every run has returned. The call never waits for a run to start: what no thread took, the
+// calling thread does.
+using WorkFn = void (*)(void* context);
+struct ThreadLender {
+    void* (*lend)(void* lender, unsigned most, WorkFn work, void* context);
+    void (*withdraw)(void* lender, void* token);
+    void* lender;
+};
+
 // compress() with `helpers` more threads sharing the parse of a large input (two stretches, 1 MiB,
 // and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their number.
-// The threads are started and joined within the call.
+// The threads are borrowed from `lender` where one is given (it may lend fewer), else started
+// and joined within the call.
 Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
-                         unsigned helpers);
+                         unsigned helpers, const ThreadLender* lender = nullptr);
 
 struct StateDeleter {
     void operator()(CompressorState* state) const;

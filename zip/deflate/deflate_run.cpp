@@ -1,10 +1,9 @@
 // The two match loops: lazy evaluation (levels 4 to 8) and greedy matching (levels 1 to 3).
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <new>
 
+#include "zip/deflate/block_cutter.h"
 #include "zip/deflate/matcher_internal.h"
 #include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
@@ -12,25 +11,8 @@
 namespace zip::deflate {
 namespace {
 
-// The block's input can be stored only while its start is still in the window.
-const std::uint8_t* block_start(const MatchWindow& w) {
-    return w.block_begin >= 0 ? w.window + w.block_begin : nullptr;
-}
-
-std::uint32_t block_length(const MatchWindow& w) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(w.pos) - w.block_begin);
-}
-
-void end_block(CompressorState* state) {
-    MatchWindow& w = state->win;
-    ct_end_block(state, block_start(w), block_length(w), false);
-    w.block_begin = static_cast<std::int32_t>(w.pos);
-}
-
-std::uint32_t end_last_block(CompressorState* state) {
-    const MatchWindow& w = state->win;
-    return ct_end_block(state, block_start(w), block_length(w), true);
-}
+// The entry's own loops cut blocks over the window.
+using WindowCutter = BlockCutter<WindowInput>;
 
 // Reads more input when the lookahead is short. A candidate the loop holds across it moves with
 // the tables when the entry moves to the window's start; a slide leaves it as it is.
@@ -51,54 +33,10 @@ struct Cursor {
     std::uint32_t hash; // of the bytes at pos - 1 and pos (the first two of pos + 1's three)
 };
 
-// Inserts `pos` into the chains as insert_position or insert_lazy would, with the cursor's hash;
-// returns the previous position with the same hash.
+// Inserts `pos` into the chains with the cursor's hash; returns the previous position with the
+// same hash.
 template <bool kIndexed> std::uint32_t insert_at(MatchWindow& w, Cursor& at) {
-    at.hash = ((at.hash << 5) ^ w.window[at.pos + 2]) & kHashMask;
-    if constexpr (kIndexed) {
-        return insert_lazy(w, at.pos, at.hash, at.lookahead >= kLongMatch);
-    } else {
-        const std::uint32_t candidate = w.chain_head[at.hash];
-        link_position(w.chain_link, at.pos, candidate);
-        w.chain_head[at.hash] = static_cast<std::uint16_t>(at.pos);
-        return candidate;
-    }
-}
-
-// Inserts the positions `first` to `last` in order, as insert_at would one by one; returns the
-// candidate of the last one, or `candidate` when the range is empty. `last_indexed` + kLongMatch
-// is the end of the input read so far.
-template <bool kIndexed>
-std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t first,
-                         std::uint32_t last, std::uint32_t last_indexed, std::uint32_t candidate) {
-    const std::uint8_t* const window = w.window;
-    std::uint32_t h = hash;
-    for (std::uint32_t p = first; p <= last; ++p) {
-        h = ((h << 5) ^ window[p + 2]) & kHashMask;
-        if constexpr (kIndexed) {
-            candidate = insert_lazy(w, p, h, p <= last_indexed);
-        } else {
-            candidate = w.chain_head[h];
-            link_position(w.chain_link, p, candidate);
-            w.chain_head[h] = static_cast<std::uint16_t>(p);
-        }
-    }
-    hash = h;
-    return candidate;
-}
-
-// Ends the block at `pos`; the tally takes its counters from the state again. A tally that only
-// records symbols (see ParseTally) never asks for it.
-template <typename Tally>
-void end_block_at(CompressorState* state, std::uint32_t pos, Tally& tally) {
-    state->win.pos = pos;
-    end_block(state);
-    tally.reload();
-}
-
-// The block-end rule, weighing the input the block covers up to `pos`.
-bool block_should_end_at(CompressorState* state, std::uint32_t pos) {
-    return ct_block_should_end(state, static_cast<std::int64_t>(pos) - state->win.block_begin) != 0;
+    return insert_next<kIndexed>(w, at.hash, at.pos, at.lookahead >= kLongMatch);
 }
 
 // All ones when `condition` holds, else 0.
@@ -112,14 +50,15 @@ inline std::uint32_t mask_if(bool condition) {
 // keep the second index; the loop's registers are its own. `tally`, written back, is copied.
 template <typename Tally> class LiteralStretch {
 public:
-    LiteralStretch(CompressorState* state, const Cursor& at, const Tally& tally)
+    LiteralStretch(CompressorState* state, const Cursor& at, const Tally& tally,
+                   WindowCutter& cutter)
         : state_(state), window_(state->win.window), origin_(state->win.origin),
-          budget_(state->win.chain_limit), literals_(tally) {
+          budget_(state->win.chain_limit), literals_(tally), cutter_(cutter) {
         // The hashes of the next kAhead positions, computed early: see take().
         std::uint32_t hash = at.hash;
         for (std::uint32_t k = 0; k < kAhead; ++k) {
             const std::uint32_t p = at.pos + k;
-            hash = ((hash << 5) ^ window_[p + 2]) & kHashMask;
+            hash = roll_hash(hash, window_[p + 2]);
             hashes_[p % kAhead] = static_cast<std::uint16_t>(hash);
             long_hashes_[p % kAhead] = static_cast<std::uint16_t>(long_hash(window_ + p));
         }
@@ -142,7 +81,7 @@ public:
             // later position rarely changes before it is reached, and a wrong guess costs only
             // the fetch), so they are fetched then, and the hashes kept till they are needed.
             const std::uint32_t ahead = pos + kAhead;
-            ahead_hash_ = ((ahead_hash_ << 5) ^ window_[ahead + 2]) & kHashMask;
+            ahead_hash_ = roll_hash(ahead_hash_, window_[ahead + 2]);
             const std::uint32_t ahead_long_hash = long_hash(window_ + ahead);
             const std::uint32_t ahead_candidate = state_->win.chain_head[ahead_hash_];
             __builtin_prefetch(window_ + ahead_candidate);
@@ -160,11 +99,10 @@ public:
                 literals_.loop_top(pos, kMinMatch - 1, true);
             }
             hash = next_hash;
-            state_->win.chain_prev[pos & kLinkMask] = state_->win.chain_head[hash];
-            state_->win.chain_head[hash] = static_cast<std::uint16_t>(pos);
+            insert_one_hop(state_->win, pos, hash);
             index_position(state_->win, pos, hash, next_long_hash);
-            if (literals_.add_literal(window_[pos - 1]) && block_should_end_at(state_, pos)) {
-                end_block_at(state_, pos, literals_);
+            if (literals_.add_literal(window_[pos - 1]) && cutter_.ends_at(pos)) {
+                cutter_.cut(pos, false, literals_);
             }
         }
         literals_.write_back();
@@ -186,7 +124,7 @@ private:
     // bytes in common are three.
     bool chain_holds_match(std::uint32_t pos, std::uint32_t candidate) const {
         const std::uint16_t scan = load16_at(window_ + pos);
-        const std::uint32_t limit = pos > origin_ + kMaxDistance ? pos - kMaxDistance : origin_;
+        const std::uint32_t limit = reach_limit(origin_, pos);
         auto same = [&](std::uint32_t c) { return mask_if(load16_at(window_ + c) == scan); };
         // The first candidate may lie right at the limit: it is reached, as in find_match.
         const std::uint32_t reach0 =
@@ -223,6 +161,7 @@ private:
     const std::uint32_t origin_;
     const std::uint32_t budget_;
     Tally literals_;
+    WindowCutter& cutter_;
     std::uint32_t ahead_hash_ = 0; // of the position kAhead - 1 ahead
     std::uint16_t hashes_[kAhead];
     std::uint16_t long_hashes_[kAhead];
@@ -231,12 +170,13 @@ private:
 // Takes positions in bulk while the lazy loop would only insert them and tally their literals
 // (see LiteralStretch); the loop's tally is written back and taken again around it.
 template <typename Tally>
-[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, Tally& tally) {
+[[gnu::noinline]] Cursor take_literals(CompressorState* state, Cursor at, Tally& tally,
+                                       WindowCutter& cutter) {
     if (at.lookahead <= kMinLookahead) {
         return at;
     }
     tally.write_back();
-    LiteralStretch<Tally> stretch(state, at, tally);
+    LiteralStretch<Tally> stretch(state, at, tally, cutter);
     const Cursor after = stretch.take(at);
     tally.reload();
     return after;
@@ -268,11 +208,13 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
+    WindowInput input{window};
+    WindowCutter cutter(state, input, at.pos);
 
     while (at.lookahead != 0) {
         if constexpr (kIndexed) {
             if (literal_run >= kStretchAfter && literal_pending && match_len < kMinMatch) {
-                at = take_literals(state, at, tally);
+                at = take_literals(state, at, tally, cutter);
             }
         }
         if constexpr (Tally::kRecords) {
@@ -292,19 +234,9 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             // The result never counts bytes past the input, so stale window contents cannot
             // change it.
             accept_len = std::min(accept_len, at.lookahead);
-            if constexpr (kIndexed) {
-                w.pos = at.pos;
-                w.lookahead = at.lookahead;
-                w.prev_len = prev_len;
-                w.match_pos = match_pos;
-                w.accept_len = static_cast<std::int32_t>(accept_len);
-                match_len = find_match(state, candidate);
-                match_pos = w.match_pos;
-            } else {
-                match_len =
-                    find_match_four_hops(state, at.pos, candidate,
-                                         search_limits(w, at.pos, prev_len, accept_len), match_pos);
-            }
+            match_len = find_match<kIndexed>(state, at.pos, candidate,
+                                             search_limits(w, at.pos, prev_len, accept_len),
+                                             at.lookahead, match_pos);
             match_len = std::min(match_len, at.lookahead);
             // A three-byte match far back costs about as much as three literals.
             if (match_len == kMinMatch && at.pos - match_pos > kFarThreeByteDistance) {
@@ -317,7 +249,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             const std::uint32_t input_end = at.pos + at.lookahead;
             const std::uint32_t last_indexed = input_end >= kLongMatch ? input_end - kLongMatch : 0;
             const bool flush = tally.add_match(at.pos - 1 - prev_match, prev_len - kMinMatch) &&
-                               block_should_end_at(state, at.pos);
+                               cutter.ends_at(at.pos);
             at.lookahead -= prev_len - 1;
             // The match's positions after its first are inserted, up to the last one that
             // still has three bytes of input.
@@ -328,11 +260,11 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             literal_run = 0;
             match_len = kMinMatch - 1;
             if (flush) {
-                end_block_at(state, at.pos, tally);
+                cutter.cut(at.pos, false, tally);
             }
         } else if (literal_pending) {
-            if (tally.add_literal(window[at.pos - 1]) && block_should_end_at(state, at.pos)) {
-                end_block_at(state, at.pos, tally);
+            if (tally.add_literal(window[at.pos - 1]) && cutter.ends_at(at.pos)) {
+                cutter.cut(at.pos, false, tally);
             }
             ++literal_run;
             ++at.pos;
@@ -343,7 +275,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             --at.lookahead;
         }
 
-        if (at.lookahead < kMinLookahead) {
+        if (needs_input(at.lookahead)) {
             w.pos = at.pos;
             w.lookahead = at.lookahead;
             w.match_pos = match_pos;
@@ -352,6 +284,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             at.pos = w.pos;
             at.lookahead = w.lookahead;
             match_pos = w.match_pos;
+            cutter.window_moved(before - at.pos);
             if constexpr (Tally::kRecords) {
                 tally.window_moved(before - at.pos);
             }
@@ -374,7 +307,7 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
     w.match_pos = match_pos;
     w.prev_len = prev_len;
     w.accept_len = static_cast<std::int32_t>(accept_len);
-    return end_last_block(state);
+    return cutter.cut(at.pos, true, tally);
 }
 
 std::uint32_t deflate_greedy(CompressorState* state) {
@@ -383,10 +316,12 @@ std::uint32_t deflate_greedy(CompressorState* state) {
     std::uint32_t match_len = 0;
     w.prev_len = kMinMatch - 1;
     SymbolTally tally(state);
+    WindowInput input{w.window};
+    WindowCutter cutter(state, input, w.pos);
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {
-            candidate = insert_position(w, w.pos);
+            candidate = insert_next<false>(w, w.hash, w.pos, false);
         }
         if (candidate > w.origin && w.pos - candidate <= kMaxDistance) {
             // The four-hop walk, over the chain that every greedy entry keeps.
@@ -394,42 +329,43 @@ std::uint32_t deflate_greedy(CompressorState* state) {
                 w.accept_len = static_cast<std::int32_t>(w.lookahead);
             }
             const auto accept_len = static_cast<std::uint32_t>(w.accept_len);
-            match_len = std::min(
-                find_match_four_hops(state, w.pos, candidate,
-                                     search_limits(w, w.pos, w.prev_len, accept_len), w.match_pos),
-                w.lookahead);
+            match_len = std::min(find_match<false>(state, w.pos, candidate,
+                                                   search_limits(w, w.pos, w.prev_len, accept_len),
+                                                   w.lookahead, w.match_pos),
+                                 w.lookahead);
         }
 
         bool flush;
         if (match_len >= kMinMatch) {
             flush = tally.add_match(w.pos - w.match_pos, match_len - kMinMatch) &&
-                    block_should_end_at(state, w.pos);
+                    cutter.ends_at(w.pos);
             w.lookahead -= match_len;
             if (match_len <= w.lazy_limit && w.lookahead >= kMinMatch) {
-                candidate = insert_range(w, w.pos + 1, w.pos + match_len - 1, candidate);
+                candidate =
+                    insert_run<false>(w, w.hash, w.pos + 1, w.pos + match_len - 1, 0, candidate);
                 w.pos += match_len;
             } else {
                 // Long matches are skipped without indexing; the hash restarts after them.
                 w.pos += match_len;
-                w.hash = w.window[w.pos];
-                w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
+                w.hash = start_hash(w.window + w.pos);
             }
             match_len = 0;
         } else {
-            flush = tally.add_literal(w.window[w.pos]) && block_should_end_at(state, w.pos);
+            flush = tally.add_literal(w.window[w.pos]) && cutter.ends_at(w.pos);
             --w.lookahead;
             ++w.pos;
         }
         if (flush) {
-            end_block(state);
-            tally.reload();
+            cutter.cut(w.pos, false, tally);
         }
-        if (w.lookahead < kMinLookahead) {
+        if (needs_input(w.lookahead)) {
+            const std::uint32_t before = w.pos;
             candidate = feed_window_holding(state, candidate);
+            cutter.window_moved(before - w.pos);
         }
     }
     tally.write_back();
-    return end_last_block(state);
+    return cutter.cut(w.pos, true, tally);
 }
 
 } // namespace
@@ -452,15 +388,14 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     MatchWindow& w = state->win;
     // A stretch starts from empty tables at the window's start, as an entry too large to share
     // the window does, and has the second index as such an entry has.
-    new_window(w);
     const std::uint64_t window_base = window_base_at(start);
-    window_init(state, level);
+    window_open_stretch(state, level);
     record.start = start;
     record.symbol_count = 0;
     const auto first = static_cast<std::uint32_t>(start - window_base);
     if (!level_is_valid(level) || level < kFirstLazyLevel || !w.indexed || w.lookahead < first) {
         // Not a stretch of an entry that keeps the second index: nothing to record.
-        state->error = Error::bad_level;
+        state->error = Error::stretch_not_shared;
         record.end = start;
         return;
     }
@@ -471,85 +406,13 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     const std::uint32_t input_end = w.pos + w.lookahead;
     const std::uint32_t reach = first > kHalfWindow ? first - kHalfWindow : 0;
     if (first != 0) {
-        w.hash = w.window[reach];
-        w.hash = ((w.hash << 5) ^ w.window[reach + 1]) & kHashMask;
+        w.hash = start_hash(w.window + reach);
         insert_run<true>(w, w.hash, reach, first - 1, input_end - kLongMatch, 0);
     }
     w.pos = first;
     w.lookahead -= first;
     ParseTally tally(record, window_base);
     deflate_lazy<true>(state, tally, literal_pending);
-    w.heads_clear = 0;
-}
-
-Result compress(CompressorState& state, int level, const Source& source, const Sink& sink) {
-    state.error = Error::none;
-    state.source = source.context;
-    state.read_input = source.read;
-    state.writer = sink.context;
-    state.flush_output = sink.flush;
-    state.level = level;
-    bits_init(&state, sink.buffer, sink.capacity, true);
-    ct_init(&state);
-    if (!state.win.heads_clear) {
-        new_window(state.win);
-    }
-    state.win.heads_clear = 0;
-    window_init(&state, level);
-    const std::uint32_t size = deflate_run(&state);
-    window_end(&state);
-    state.win.heads_clear = 1;
-    return {size, state.error};
-}
-
-void StateDeleter::operator()(CompressorState* state) const {
-    std::free(state);
-}
-
-StatePtr new_state() {
-    // Zeroed memory, as a large allocation comes from the system anyway: the heads start clear
-    // with no pass over them, and the pages that small entries never touch are never touched.
-    void* memory = std::calloc(1, sizeof(CompressorState));
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    StatePtr state(static_cast<CompressorState*>(memory));
-    state->win.next_origin = 0;
-    state->win.long_heads_clear = 1;
-    state->win.heads_clear = 1;
-    return state;
-}
-
-const char* error_text(Error error) {
-    switch (error) {
-    case Error::none:
-        return "no error";
-    case Error::bad_level:
-        return "bad pack level";
-    case Error::output_not_taken:
-        return "compressed output could not be written";
-    case Error::buffer_too_small:
-        return "output buffer too small for in-memory compression";
-    case Error::invalid_bit_count:
-        return "invalid length";
-    case Error::insufficient_lookahead:
-        return "insufficient lookahead";
-    case Error::link_to_future:
-        return "no future";
-    case Error::no_room_to_read:
-        return "more < 2";
-    case Error::incomplete_code:
-        return "inconsistent bit counts";
-    case Error::header_code_count:
-        return "bad code count in block header";
-    case Error::size_mismatch:
-        return "bad compressed size";
-    case Error::bad_match:
-        return "ct_tally: bad match";
-    case Error::bad_distance_code:
-        return "bad d_code";
-    }
-    return "unknown error";
 }
 
 } // namespace zip::deflate

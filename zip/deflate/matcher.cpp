@@ -1,238 +1,17 @@
-// Sliding window, hash chains and the longest-match search.
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
+// The longest-match search over the hash chains the window keeps.
 #include "zip/deflate/matcher_internal.h"
-#include "zip/deflate/table_moves.h"
 
 namespace zip::deflate {
-namespace {
-
-struct LevelRow {
-    std::uint16_t chain_cut_len;
-    std::uint16_t lazy_limit;
-    std::uint16_t accept_len;
-    std::uint16_t chain_limit;
-};
-
-// Rows 0 and 9 are kept so the table reads like the level scale, but they are never loaded.
-constexpr LevelRow kLevels[10] = {
-    {0, 0, 0, 0},         {4, 4, 8, 4},         {4, 5, 16, 8},     {4, 6, 32, 32},
-    {4, 4, 16, 16},       {8, 16, 32, 32},      {8, 16, 128, 128}, {8, 32, 128, 256},
-    {32, 128, 258, 1024}, {32, 258, 258, 4096},
-};
-
-// Moves the entries kept by position % 32,768 `by` places down, with the positions: the entry of
-// position p becomes that of p - by.
-void move_entries(std::uint16_t* entries, std::uint32_t per_position, std::uint32_t by) {
-    const std::uint32_t turn = (by & kLinkMask) * per_position;
-    std::rotate(entries, entries + turn, entries + kHalfWindow * per_position);
-}
-
-// Moves every position of the tables `by` down. A slide moves them by 32,768, so the entries kept
-// by position % 32,768 stay where they are and only the positions they hold move.
-void move_table_positions(MatchWindow& w, std::uint32_t by) {
-    const auto by16 = static_cast<std::uint16_t>(by); // at most 32,768
-    move_positions(w.chain_head, kHashSize, by16);
-    if (!w.indexed) {
-        move_entries(&w.chain_link[0][0], kChainHops, by);
-        move_positions(&w.chain_link[0][0], kHalfWindow * kChainHops, by16);
-        return;
-    }
-    move_entries(w.chain_prev, 1, by);
-    move_entries(w.chain_rank, 1, by);
-    move_entries(&w.long_link[0][0], kChainHops, by);
-    move_positions(w.chain_prev, kHalfWindow, by16);
-    move_positions(&w.long_head[0][0], kLongHashSize * kChainHops, by16);
-    move_positions(&w.long_link[0][0], kHalfWindow * kChainHops, by16);
-}
-
-void slide_window(CompressorState* state) {
-    MatchWindow& w = state->win;
-    std::memcpy(w.window, w.window + kHalfWindow, kHalfWindow);
-    w.match_pos -= kHalfWindow;
-    w.pos -= kHalfWindow;
-    w.block_begin -= static_cast<std::int32_t>(kHalfWindow);
-    w.slid = 1;
-    move_table_positions(w, kHalfWindow);
-}
-
-// Moves an entry that started at a later origin to the window's start, with every position it
-// inserted, as though it had started there: from here on it is matched as such an entry is.
-// Stale positions below the origin become none.
-void move_to_window_start(MatchWindow& w) {
-    const std::uint32_t by = w.origin;
-    std::memmove(w.window, w.window + by, w.pos + w.lookahead - by);
-    if (w.pos == by) {
-        // Nothing inserted yet: every head is stale.
-        std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
-    } else {
-        move_table_positions(w, by);
-    }
-    w.match_pos = w.match_pos >= by ? w.match_pos - by : 0;
-    w.pos -= by;
-    w.block_begin -= static_cast<std::int32_t>(by);
-    w.origin = 0;
-}
-
-// Positions must fit 16 bits, so an entry whose input reaches past the window's first 65,536
-// bytes continues from the window's start.
-void keep_positions_in_range(MatchWindow& w) {
-    if (w.origin != 0 && w.pos + w.lookahead > kWindowSize) {
-        move_to_window_start(w);
-    }
-}
-
-} // namespace
-
-bool level_is_valid(int level) {
-    return level >= kMinLevel && level <= kMaxLevel;
-}
-
-void window_init(CompressorState* state, int level) {
-    MatchWindow& w = state->win;
-    state->level = level;
-    const std::uint32_t origin = w.next_origin;
-    w.origin = origin;
-    w.pos = origin;
-    w.block_begin = static_cast<std::int32_t>(origin);
-    w.match_pos = origin;
-    w.prev_len = kMinMatch - 1;
-    w.hash = 0;
-    w.slid = 0;
-    w.indexed = 0;
-    if (!level_is_valid(level)) {
-        // No row is loaded and nothing is read: the entry fails without touching its input.
-        state->error = Error::bad_level;
-        w.lookahead = 0;
-        w.input_done = 1;
-        return;
-    }
-    const LevelRow& row = kLevels[level];
-    w.chain_cut_len = row.chain_cut_len;
-    w.lazy_limit = row.lazy_limit;
-    w.accept_len = row.accept_len;
-    w.chain_limit = row.chain_limit;
-
-    std::uint32_t count = state->read_input(state->source, w.window + origin, kWindowSize);
-    if (is_end_of_input(count)) {
-        w.lookahead = 0;
-        w.input_done = 1;
-        return;
-    }
-    w.lookahead = std::min(count, kWindowSize);
-    w.input_done = 0;
-    keep_positions_in_range(w);
-    if (w.lookahead < kMinLookahead) {
-        feed_window(state);
-    }
-    // Decided once for the entry: the second index serves a search only if every position before
-    // it is indexed.
-    w.indexed = level >= kFirstLazyLevel && w.lookahead >= kIndexedEntryBytes ? 1 : 0;
-    if (w.indexed && !w.long_heads_clear) {
-        std::memset(w.long_head, 0, sizeof w.long_head);
-        w.long_heads_clear = 1;
-    }
-    w.hash = w.window[w.pos];
-    w.hash = ((w.hash << 5) ^ w.window[w.pos + 1]) & kHashMask;
-}
-
-void clear_all_heads(MatchWindow& w) {
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
-    if (w.indexed) {
-        std::memset(w.long_head, 0, sizeof w.long_head);
-    }
-}
-
-void new_window(MatchWindow& w) {
-    std::fill(std::begin(w.chain_head), std::end(w.chain_head), std::uint16_t{0});
-    w.long_heads_clear = 0;
-    w.next_origin = 0;
-    w.heads_clear = 1;
-}
-
-void window_end(CompressorState* state) {
-    MatchWindow& w = state->win;
-    // Every position the entry inserted lies below `pos`, so the next entry may start there and
-    // read them all as none. Past kMaxOrigin, after a slide or with the second index (whose heads
-    // the next entry may not share) the tables are cleared instead; that is a small cost per byte
-    // of entries that large.
-    if (w.slid || w.indexed || w.pos > kMaxOrigin) {
-        clear_all_heads(w);
-        w.next_origin = 0;
-        return;
-    }
-    w.next_origin = w.pos;
-}
-
-void feed_window(CompressorState* state) {
-    MatchWindow& w = state->win;
-    do {
-        if (w.pos - w.origin >= kSlidePoint) {
-            // The slide keeps positions relative to the window's start.
-            if (w.origin != 0) {
-                move_to_window_start(w);
-            }
-            slide_window(state);
-        }
-        const std::uint32_t free = kWindowSize - w.lookahead - (w.pos - w.origin);
-        if (w.input_done) {
-            return;
-        }
-        // After a failure the entry is lost: reading and compressing the rest of a large input
-        // would only delay the report (a full disk early in a 100 MB log).
-        if (state->error != Error::none) {
-            w.input_done = 1;
-            return;
-        }
-        if (free < 2) {
-            state->error = Error::no_room_to_read;
-        }
-        const std::uint32_t count =
-            state->read_input(state->source, w.window + w.pos + w.lookahead, free);
-        if (is_end_of_input(count)) {
-            w.input_done = 1;
-        } else {
-            w.lookahead += std::min(count, free);
-            keep_positions_in_range(w);
-        }
-    } while (w.lookahead < kMinLookahead && !w.input_done);
-}
-
 // Every link points to an earlier position than its own (a position is linked to the head that
-// was there before it), so the walk only descends and one compare with the limit ends it. The
-// quick rejection compares the two bytes that end the best match so far and the first two bytes
-// as one 16-bit word each; a candidate can only win if it matches both. Kept out of the match
-// loops, so that the walk has the registers to itself.
+// was there before it), so the walk only descends and one compare with the limit ends it. Kept out
+// of the match loops, so that the walk has the registers to itself.
 std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
                                std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
                                std::uint32_t& match_pos) {
-    std::uint32_t best = limits.best;
+    BestMatch m(window, pos, limits.best, match_pos, limits.accept_len);
     const std::uint32_t limit = limits.limit;
-    const std::uint8_t* const scan = window + pos;
-    const std::uint16_t scan_start = load16_at(scan);
-    std::uint16_t scan_end = load16_at(scan + best - 1);
-    const std::uint8_t* match_end = window + best - 1; // + candidate: the bytes to test first
-    std::uint32_t found = match_pos;
     // Tests one candidate; true when its match is long enough to end the search.
-    auto accepts = [&](std::uint32_t c) {
-        if (load16_at(match_end + c) != scan_end || load16_at(window + c) != scan_start) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan, window + c);
-        if (len <= best) {
-            return false;
-        }
-        found = c;
-        best = len;
-        if (len >= limits.accept_len) {
-            return true;
-        }
-        scan_end = load16_at(scan + best - 1);
-        match_end = window + best - 1;
-        return false;
-    };
+    auto accepts = [&](std::uint32_t c) { return m.test(c) == BestMatch::Verdict::accepted; };
     // Tests a hop of the chain; true when the walk ends there: at the limit, or accepted.
     auto ends_at = [&](std::uint32_t c) { return c <= limit || accepts(c); };
     // The budget counts the candidates tested, the first one included. While four or more hops
@@ -245,8 +24,8 @@ std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (
             c = hops.far >> 16;
             if (ends_at(hops.near & 0xFFFF) || ends_at(hops.near >> 16) ||
                 ends_at(hops.far & 0xFFFF) || ends_at(c)) {
-                match_pos = found;
-                return best;
+                match_pos = m.match_pos();
+                return m.best();
             }
         }
         if (left != 0) {
@@ -257,36 +36,32 @@ std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (
             }
         }
     }
-    match_pos = found;
-    return best;
+    match_pos = m.match_pos();
+    return m.best();
 }
 
 namespace {
 
 // One search of an entry that keeps the second index: down its one-hop chain until the best
-// match is four bytes long, then through the second index. As in search_four_hops, a candidate
-// can only win with a match longer than the best so far, of equal matches the nearest wins, and
-// the quick rejection tests the two bytes that end the best match and the first two.
+// match is four bytes long, then through the second index. Candidates are tested as in
+// search_four_hops (see BestMatch).
 class ChainWalk {
 public:
     static constexpr std::uint32_t kBudgetCheckInterval = 16;
 
-    ChainWalk(const MatchWindow& w, std::uint32_t pos, std::uint32_t chain, std::uint32_t limit,
-              std::uint32_t leave_len)
-        : window_(w.window), scan_(w.window + pos), scan_start_(load16_at(scan_)),
-          scan_end_(load16_at(scan_ + w.prev_len - 1)), match_end_(w.window + w.prev_len - 1),
-          best_(w.prev_len), match_pos_(w.match_pos),
-          accept_len_(static_cast<std::uint32_t>(w.accept_len)), leave_len_(leave_len),
-          limit_(limit), chain_(chain) {}
+    ChainWalk(const MatchWindow& w, std::uint32_t pos, const SearchLimits& limits,
+              std::uint32_t match_pos, std::uint32_t leave_len)
+        : window_(w.window), best_(w.window, pos, limits.best, match_pos, limits.accept_len),
+          leave_len_(leave_len), limit_(limits.limit), chain_(limits.chain) {}
 
-    std::uint32_t best() const { return best_; }
-    std::uint32_t match_pos() const { return match_pos_; }
-    bool accepted() const { return best_ >= accept_len_; }
+    std::uint32_t best() const { return best_.best(); }
+    std::uint32_t match_pos() const { return best_.match_pos(); }
+    bool accepted() const { return best_.accepted(); }
 
     // The walk over the one-hop chain of an entry that keeps the second index: it stops once the
     // best match reaches `leave_len`, which is mostly at its first candidates.
     void walk_lazy(const MatchWindow& w, std::uint32_t c) {
-        if (accepts(c) || best_ >= leave_len_) {
+        if (accepts(c) || best_.best() >= leave_len_) {
             return;
         }
         for (;;) {
@@ -307,7 +82,7 @@ public:
     void walk_long(const MatchWindow& w, std::uint32_t pos, std::uint32_t first,
                    std::uint32_t budget) {
         leave_len_ = kMaxMatch + 1;
-        const std::uint32_t scan4 = load32(scan_);
+        const std::uint32_t scan4 = load32(best_.scan());
         budget_ = budget;
         first_rank_ = w.chain_rank[first & kLinkMask];
         until_check_ = kBudgetCheckInterval;
@@ -337,21 +112,9 @@ private:
     // Tests one candidate; true when the walk is to stop: its match is long enough to end the
     // search, or to leave this walk.
     bool accepts(std::uint32_t c) {
-        if (load16_at(match_end_ + c) != scan_end_ || load16_at(window_ + c) != scan_start_) {
-            return false;
-        }
-        const std::uint32_t len = match_length(scan_, window_ + c);
-        if (len <= best_) {
-            return false;
-        }
-        match_pos_ = c;
-        best_ = len;
-        if (len >= accept_len_) {
-            return true;
-        }
-        scan_end_ = load16_at(scan_ + best_ - 1);
-        match_end_ = window_ + best_ - 1;
-        return len >= leave_len_;
+        const BestMatch::Verdict verdict = best_.test(c);
+        return verdict == BestMatch::Verdict::accepted ||
+               (verdict == BestMatch::Verdict::longer && best_.best() >= leave_len_);
     }
 
     // True when `c`, which shares the scan's first three bytes, lies past the budget.
@@ -363,7 +126,7 @@ private:
     // that may win needs its place checked, but a walk past the budget would go on to the limit
     // for nothing, so every so often a candidate is checked anyway.
     bool ends_long_walk(const MatchWindow& w, std::uint32_t c, std::uint32_t scan4) {
-        if (load16_at(match_end_ + c) == scan_end_ && load32(window_ + c) == scan4) {
+        if (best_.may_end_longer(c) && load32(window_ + c) == scan4) {
             return beyond_budget(w, c) || accepts(c);
         }
         if (--until_check_ != 0) {
@@ -378,13 +141,7 @@ private:
     bool next(std::uint32_t c) { return c > limit_ && --chain_ != 0; }
 
     const std::uint8_t* const window_;
-    const std::uint8_t* const scan_;
-    const std::uint16_t scan_start_;
-    std::uint16_t scan_end_;
-    const std::uint8_t* match_end_; // + candidate: the bytes to test first
-    std::uint32_t best_;
-    std::uint32_t match_pos_;
-    const std::uint32_t accept_len_;
+    BestMatch best_;
     std::uint32_t leave_len_;
     const std::uint32_t limit_;
     std::uint32_t chain_; // the walk's budget left, counting the candidate it holds
@@ -397,35 +154,21 @@ private:
 
 } // namespace
 
-std::uint32_t find_match(CompressorState* state, std::uint32_t candidate) {
-    MatchWindow& w = state->win;
-    const std::uint32_t pos = w.pos;
-    const SearchLimits limits =
-        search_limits(w, pos, w.prev_len, static_cast<std::uint32_t>(w.accept_len));
-    if (!w.indexed) {
-        return find_match_four_hops(state, pos, candidate, limits, w.match_pos);
-    }
-    if (!search_fits_window(w, pos)) {
-        // A search from here could read past the window; give up on it instead.
-        state->error = Error::insufficient_lookahead;
-        return w.prev_len;
-    }
-    if (candidate >= pos) {
-        state->error = Error::link_to_future;
-        return w.prev_len;
-    }
+std::uint32_t search_indexed(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate,
+                             const SearchLimits& limits, std::uint32_t lookahead,
+                             std::uint32_t& match_pos) {
     // An entry that keeps the second index inserts every position (so every candidate that
     // shares the scan's first bytes is on its chains), and a full lookahead guarantees that every
     // position before this one was indexed.
-    const std::uint32_t leave_len = w.lookahead >= kMinLookahead ? kLongMatch - 1 : kMaxMatch + 1;
-    ChainWalk walk(w, pos, limits.chain, limits.limit, leave_len);
+    const std::uint32_t leave_len = needs_input(lookahead) ? kMaxMatch + 1 : kLongMatch - 1;
+    ChainWalk walk(w, pos, limits, match_pos, leave_len);
     // The first candidate is tested even when the best match is long enough to leave at once: it
     // may lie right at the limit, where the second index would not reach it.
     walk.walk_lazy(w, candidate);
     if (walk.best() >= leave_len && !walk.accepted()) {
         walk.walk_long(w, pos, candidate, limits.chain);
     }
-    w.match_pos = walk.match_pos();
+    match_pos = walk.match_pos();
     return walk.best();
 }
 

@@ -7,8 +7,6 @@
 
 namespace zip::deflate {
 
-bool level_is_valid(int level);
-
 // A position's hops as the walk reads them, two 32-bit words so that the 32-bit build takes
 // them apart without 64-bit shifts: hops 1 and 2 in `near`, 3 and 4 in `far`, the nearer hop in
 // the low half (the targets are little-endian).
@@ -36,32 +34,24 @@ inline void link_position(std::uint16_t (*links)[kChainHops], std::uint32_t p,
     std::memcpy(links[p & kLinkMask], &hops, sizeof hops);
 }
 
-// Inserts position `p` into its four-hop hash chain and returns the previous position with the same
-// hash (0 for none). The hash rolls by one byte, so positions must be inserted in order.
-inline std::uint32_t insert_position(MatchWindow& w, std::uint32_t p) {
-    w.hash = ((w.hash << 5) ^ w.window[p + 2]) & kHashMask;
-    const std::uint32_t candidate = w.chain_head[w.hash];
-    link_position(w.chain_link, p, candidate);
-    w.chain_head[w.hash] = static_cast<std::uint16_t>(p);
-    return candidate;
+// The three-byte hash rolls by one byte: the hash of the bytes at p - 2 and p - 1 with the byte
+// at p taken in, which drops the oldest one by the shift and the mask. Positions are therefore
+// inserted in order.
+constexpr std::uint32_t roll_hash(std::uint32_t hash, std::uint8_t next) {
+    return ((hash << 5) ^ next) & kHashMask;
 }
 
-// Inserts the positions `first` to `last` in order, as insert_position would one by one, with
-// the rolling hash kept in a register; returns the candidate of the last one, or `candidate`
-// when the range is empty.
-inline std::uint32_t insert_range(MatchWindow& w, std::uint32_t first, std::uint32_t last,
-                                  std::uint32_t candidate) {
-    const std::uint8_t* const window = w.window;
-    std::uint16_t* const head = w.chain_head;
-    std::uint16_t(*const links)[kChainHops] = w.chain_link;
-    std::uint32_t hash = w.hash;
-    for (std::uint32_t p = first; p <= last; ++p) {
-        hash = ((hash << 5) ^ window[p + 2]) & kHashMask;
-        candidate = head[hash];
-        link_position(links, p, candidate);
-        head[hash] = static_cast<std::uint16_t>(p);
-    }
-    w.hash = hash;
+// The hash of the first two bytes at `p`, from which the hash of p's three rolls.
+inline std::uint32_t start_hash(const std::uint8_t* p) {
+    return roll_hash(p[0], p[1]);
+}
+
+// Inserts position `p`, whose three-byte hash is `hash`, into its four-hop chain and returns the
+// previous position with the same hash (0 for none).
+inline std::uint32_t insert_four_hops(MatchWindow& w, std::uint32_t p, std::uint32_t hash) {
+    const std::uint32_t candidate = w.chain_head[hash];
+    link_position(w.chain_link, p, candidate);
+    w.chain_head[hash] = static_cast<std::uint16_t>(p);
     return candidate;
 }
 
@@ -96,19 +86,54 @@ inline void index_position(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
 }
 
 // Inserts position `p`, whose three-byte hash is `hash`, in an entry that keeps the second index:
-// links it on its chain and, when `indexed`, ranks it there and adds it to the second index.
-// Returns the previous position with the same hash (0 for none). Only positions with five bytes of
-// input are indexed: the others are at the end of the input, after every search that uses the index
-// (see find_match), and their hash would read past the window.
-inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
-                                 bool indexed) {
+// links it on its one-hop chain and returns the previous position with the same hash (0 for
+// none).
+inline std::uint32_t insert_one_hop(MatchWindow& w, std::uint32_t p, std::uint32_t hash) {
     const std::uint16_t previous = w.chain_head[hash];
     w.chain_prev[p & kLinkMask] = previous;
     w.chain_head[hash] = static_cast<std::uint16_t>(p);
+    return previous;
+}
+
+// insert_one_hop and, when `indexed`, the position ranked on its chain and added to the second
+// index. Only positions with five bytes of input are indexed: the others are at the end of the
+// input, after every search that uses the index (see search_indexed), and their hash would read
+// past the window.
+inline std::uint32_t insert_lazy(MatchWindow& w, std::uint32_t p, std::uint32_t hash,
+                                 bool indexed) {
+    const std::uint32_t previous = insert_one_hop(w, p, hash);
     if (indexed) {
         index_position(w, p, hash, long_hash(w.window + p));
     }
     return previous;
+}
+
+// Inserts position `p` with the hash rolled on in `hash`, as the entry's chains keep it (the
+// four-hop chain, or the one-hop chain and the second index); returns the previous position with
+// the same hash. `indexed`: p has five bytes of input (see insert_lazy).
+template <bool kIndexed>
+inline std::uint32_t insert_next(MatchWindow& w, std::uint32_t& hash, std::uint32_t p,
+                                 bool indexed) {
+    hash = roll_hash(hash, w.window[p + 2]);
+    if constexpr (kIndexed) {
+        return insert_lazy(w, p, hash, indexed);
+    } else {
+        return insert_four_hops(w, p, hash);
+    }
+}
+
+// Inserts the positions `first` to `last` in order, as insert_next would one by one, with the
+// rolling hash kept in a register; returns the candidate of the last one, or `candidate` when the
+// range is empty. `last_indexed` + kLongMatch is the end of the input read so far.
+template <bool kIndexed>
+std::uint32_t insert_run(MatchWindow& w, std::uint32_t& hash, std::uint32_t first,
+                         std::uint32_t last, std::uint32_t last_indexed, std::uint32_t candidate) {
+    std::uint32_t h = hash;
+    for (std::uint32_t p = first; p <= last; ++p) {
+        candidate = insert_next<kIndexed>(w, h, p, p <= last_indexed);
+    }
+    hash = h;
+    return candidate;
 }
 
 // Equal leading bytes of two strings, a machine word at a time: 8 bytes on 64-bit targets, 4 on
@@ -155,24 +180,17 @@ struct SearchLimits {
     std::uint32_t limit;      // positions at or below it are out of reach
 };
 
-// The search over the four-hop chain, for the greedy levels and the entries without the second
-// index (matcher.cpp). Returns the best length, and sets `match_pos` where that match starts when
-// it beats `limits.best`.
-std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
-                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
-                               std::uint32_t& match_pos);
-
 // Positions at or below this are out of reach of a search from `pos`: too far back, or at or
 // before the entry's origin.
-inline std::uint32_t reach_limit(const MatchWindow& w, std::uint32_t pos) {
-    return pos > w.origin + kMaxDistance ? pos - kMaxDistance : w.origin;
+inline std::uint32_t reach_limit(std::uint32_t origin, std::uint32_t pos) {
+    return pos > origin + kMaxDistance ? pos - kMaxDistance : origin;
 }
 
 // The limits of a search from `pos` by the level's row, `best` being the previous match's length.
 inline SearchLimits search_limits(const MatchWindow& w, std::uint32_t pos, std::uint32_t best,
                                   std::uint32_t accept_len) {
     const std::uint32_t chain = best >= w.chain_cut_len ? w.chain_limit >> 2 : w.chain_limit;
-    return {best, accept_len, chain, reach_limit(w, pos)};
+    return {best, accept_len, chain, reach_limit(w.origin, pos)};
 }
 
 // The search window holds the input after `pos` up to the last byte a match can use.
@@ -180,13 +198,86 @@ inline bool search_fits_window(const MatchWindow& w, std::uint32_t pos) {
     return pos - w.origin <= kWindowSize - kMinLookahead;
 }
 
-// find_match for an entry without the second index, its values passed in rather than read from
-// the state.
-inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t pos,
-                                          std::uint32_t candidate, const SearchLimits& limits,
-                                          std::uint32_t& match_pos) {
+// The best match of one search so far, and the test of a candidate against it that both walks
+// make. A candidate can only win with a longer match than the best, so of equal matches the
+// nearest wins; the quick rejection compares the two bytes that would end a longer match and the
+// first two as one 16-bit word each, and a candidate can only win if it matches both.
+class BestMatch {
+public:
+    BestMatch(const std::uint8_t* window, std::uint32_t pos, std::uint32_t best,
+              std::uint32_t match_pos, std::uint32_t accept_len)
+        : window_(window), scan_(window + pos), scan_start_(load16_at(scan_)),
+          scan_end_(load16_at(scan_ + best - 1)), match_end_(window + best - 1), best_(best),
+          match_pos_(match_pos), accept_len_(accept_len) {}
+
+    std::uint32_t best() const { return best_; }
+    std::uint32_t match_pos() const { return match_pos_; }
+    // The best match is long enough to end the search.
+    bool accepted() const { return best_ >= accept_len_; }
+    const std::uint8_t* scan() const { return scan_; }
+
+    enum class Verdict { rejected, longer, accepted };
+
+    // Tests candidate `c`: `longer` when its match is longer than the best so far and so became
+    // it, `accepted` when it is also long enough to end the search.
+    Verdict test(std::uint32_t c) {
+        if (!may_improve(c)) {
+            return Verdict::rejected;
+        }
+        const std::uint32_t len = match_length(scan_, window_ + c);
+        if (len <= best_) {
+            return Verdict::rejected;
+        }
+        match_pos_ = c;
+        best_ = len;
+        if (len >= accept_len_) {
+            return Verdict::accepted;
+        }
+        scan_end_ = load16_at(scan_ + best_ - 1);
+        match_end_ = window_ + best_ - 1;
+        return Verdict::longer;
+    }
+
+    // The bytes of `c` that end a longer match than the best so far are the scan's.
+    bool may_end_longer(std::uint32_t c) const { return load16_at(match_end_ + c) == scan_end_; }
+
+private:
+    bool may_improve(std::uint32_t c) const {
+        return may_end_longer(c) && load16_at(window_ + c) == scan_start_;
+    }
+
+    const std::uint8_t* const window_;
+    const std::uint8_t* const scan_;
+    const std::uint16_t scan_start_;
+    std::uint16_t scan_end_;
+    const std::uint8_t* match_end_; // + candidate: the bytes to test first
+    std::uint32_t best_;
+    std::uint32_t match_pos_;
+    const std::uint32_t accept_len_;
+};
+
+// The search over the four-hop chain, for the greedy levels and the entries without the second
+// index. Returns the best length, and sets `match_pos` where that match starts when it beats
+// `limits.best`.
+std::uint32_t search_four_hops(const std::uint8_t* window, const std::uint16_t (*links)[kChainHops],
+                               std::uint32_t pos, std::uint32_t candidate, SearchLimits limits,
+                               std::uint32_t& match_pos);
+
+// The search of an entry that keeps the second index, `lookahead` bytes of input after `pos`;
+// returns as search_four_hops does.
+std::uint32_t search_indexed(const MatchWindow& w, std::uint32_t pos, std::uint32_t candidate,
+                             const SearchLimits& limits, std::uint32_t lookahead,
+                             std::uint32_t& match_pos);
+
+// The longest-match search from `pos`, `candidate` being the head of its chain, over the chains
+// the entry keeps; returns as search_four_hops does. A search that could read past the window, or
+// a candidate that is not before `pos`, would break the compressor's own rules: it is given up
+// and the error recorded.
+template <bool kIndexed>
+inline std::uint32_t find_match(CompressorState* state, std::uint32_t pos, std::uint32_t candidate,
+                                const SearchLimits& limits, std::uint32_t lookahead,
+                                std::uint32_t& match_pos) {
     if (!search_fits_window(state->win, pos)) {
-        // A search from here could read past the window; give up on it instead.
         state->error = Error::insufficient_lookahead;
         return limits.best;
     }
@@ -194,8 +285,12 @@ inline std::uint32_t find_match_four_hops(CompressorState* state, std::uint32_t 
         state->error = Error::link_to_future;
         return limits.best;
     }
-    return search_four_hops(state->win.window, state->win.chain_link, pos, candidate, limits,
-                            match_pos);
+    if constexpr (kIndexed) {
+        return search_indexed(state->win, pos, candidate, limits, lookahead, match_pos);
+    } else {
+        return search_four_hops(state->win.window, state->win.chain_link, pos, candidate, limits,
+                                match_pos);
+    }
 }
 
 } // namespace zip::deflate

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "zip/deflate/block_cutter.h"
+#include "zip/deflate/compress.h"
 #include "zip/deflate/parse_record.h"
 #include "zip/deflate/trees_internal.h"
 
@@ -62,10 +64,8 @@ public:
             std::uint32_t have = 0;
             while (have < chunk_bytes_) {
                 const std::uint64_t at = read_end_ + have;
-                const std::uint64_t grid =
-                    at < kWindowSize ? kWindowSize : (at / kHalfWindow + 1) * kHalfWindow;
                 const auto want = static_cast<std::uint32_t>(
-                    std::min<std::uint64_t>(chunk_bytes_ - have, grid - at));
+                    std::min<std::uint64_t>(chunk_bytes_ - have, read_end_at(at) - at));
                 const std::uint32_t count =
                     source_.read(source_.context, chunk->data() + have, want);
                 if (is_end_of_input(count)) {
@@ -213,7 +213,13 @@ void parse_aside(CompressorState& state, int level, Stretch& stretch) {
 // for a stretch that a helper is parsing, so no wait can last.
 class StretchQueue {
 public:
-    StretchQueue(int level, unsigned helpers) : level_(level) {
+    // With `helpers` threads, borrowed from `lender` where one is given, else started here.
+    StretchQueue(int level, unsigned helpers, const ThreadLender* lender)
+        : level_(level), lender_(lender) {
+        if (lender != nullptr) {
+            lent_ = lender->lend(lender->lender, helpers, &StretchQueue::run_helper, this);
+            return;
+        }
         threads_.reserve(helpers);
         for (unsigned i = 0; i < helpers; ++i) {
             try {
@@ -223,12 +229,16 @@ public:
             }
         }
     }
+    // Every helper has returned, on a thread of its own or a lent one, before the stretches go.
     ~StretchQueue() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             closing_ = true;
         }
         changed_.notify_all();
+        if (lender_ != nullptr) {
+            lender_->withdraw(lender_->lender, lent_);
+        }
         for (std::thread& thread : threads_) {
             thread.join();
         }
@@ -269,6 +279,8 @@ public:
     }
 
 private:
+    static void run_helper(void* context) { static_cast<StretchQueue*>(context)->help(); }
+
     void help() {
         StatePtr state;
         try {
@@ -297,17 +309,45 @@ private:
     std::condition_variable changed_;
     std::deque<Stretch*> waiting_;
     bool closing_ = false;
+    const ThreadLender* const lender_;
+    void* lent_ = nullptr; // the lender's token
     std::vector<std::thread> threads_;
 };
 
+// A block's input for the threaded block writer, in input positions: in the input read ahead,
+// and storable while its start is in the window the entry's own loop would have (`window`).
+class ReadAheadInput {
+public:
+    ReadAheadInput(const InputChunks& input, const WindowPlace& window)
+        : input_(input), window_(window), stored_(kWindowSize) {}
+
+    const std::uint8_t* block_input(std::int64_t begin, std::uint32_t length) {
+        const auto from = static_cast<std::uint64_t>(begin);
+        if (from < window_.base()) {
+            return nullptr;
+        }
+        const std::uint8_t* start = input_.find(from, length);
+        if (start == nullptr) {
+            input_.copy(from, length, stored_.data()); // it spans two chunks
+            start = stored_.data();
+        }
+        return start;
+    }
+
+private:
+    const InputChunks& input_;
+    const WindowPlace& window_;
+    std::vector<std::uint8_t> stored_;
+};
+
 // The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
-// symbol at the position the loop stood at, applies the block-end rule there, and follows the
+// symbol at the position the loop stood at, weighs the block-end rule there, and follows the
 // window's slides (which decide whether a block's input can still be stored) at every position
 // the loop stops at.
 class BlockWriter {
 public:
     BlockWriter(CompressorState* state, const InputChunks& input)
-        : state_(state), input_(input), tally_(state), stored_(kWindowSize) {
+        : input_(input), tally_(state), stored_(input, window_), cutter_(state, stored_, 0) {
         input_.reached(kWindowSize); // the first read fills the window
     }
 
@@ -320,68 +360,45 @@ public:
             pos_ = at + 1;
             const bool due = tally_.add_literal(symbol);
             // The literal before the input's end is tallied after the loop, with no rule.
-            if (due && pos_ != input_.total() && should_end()) {
-                end_block(pos_, false);
+            if (due && pos_ != input_.total() && ends_at(pos_)) {
+                cutter_.cut(position_value(pos_), false, tally_);
             }
             return;
         }
         const std::uint32_t length_value = (symbol >> 16) & 0xFF;
         const bool due = tally_.add_match(symbol & 0xFFFF, length_value);
-        pos_ = at + 1;
-        const bool end = due && should_end();
+        const bool end = due && ends_at(at + 1);
         pos_ = at + length_value + kMinMatch;
         if (end) {
-            end_block(pos_, false);
+            cutter_.cut(position_value(pos_), false, tally_);
         }
         arrive(pos_);
     }
 
     std::uint32_t finish() {
         tally_.write_back();
-        return end_block(pos_, true);
+        return cutter_.cut(position_value(pos_), true, tally_);
     }
 
 private:
+    static std::int64_t position_value(std::uint64_t pos) { return static_cast<std::int64_t>(pos); }
+
+    bool ends_at(std::uint64_t pos) const { return cutter_.ends_at(position_value(pos)); }
+
     // The loop stops at `pos`: with a short lookahead the window is fed, and slides once the
     // position has reached the slide point.
     void arrive(std::uint64_t pos) {
-        if (pos < window_base_ + kSlidePoint) {
-            return; // no slide yet, fed or not
-        }
-        const std::uint64_t window_end = std::min(window_base_ + kWindowSize, input_.total());
-        if (window_end - pos < kMinLookahead) {
-            window_base_ += kHalfWindow;
-            input_.reached(window_base_ + kWindowSize); // and is read to its end
+        if (window_.stop_at(pos, input_.total())) {
+            input_.reached(window_.base() + kWindowSize); // and is read to its end
         }
     }
 
-    bool should_end() {
-        return ct_block_should_end(state_, static_cast<std::int64_t>(pos_ - block_begin_)) != 0;
-    }
-
-    std::uint32_t end_block(std::uint64_t end, bool last) {
-        const auto length = static_cast<std::uint32_t>(end - block_begin_);
-        const std::uint8_t* start = nullptr;
-        if (block_begin_ >= window_base_) {
-            start = input_.find(block_begin_, length);
-            if (start == nullptr) {
-                input_.copy(block_begin_, length, stored_.data());
-                start = stored_.data();
-            }
-        }
-        const std::uint32_t size = ct_end_block(state_, start, length, last);
-        block_begin_ = end;
-        tally_.reload();
-        return size;
-    }
-
-    CompressorState* const state_;
     const InputChunks& input_;
     SymbolTally tally_;
     std::uint64_t pos_ = 0;
-    std::uint64_t block_begin_ = 0;
-    std::uint64_t window_base_ = 0;
-    std::vector<std::uint8_t> stored_;
+    WindowPlace window_;
+    ReadAheadInput stored_;
+    BlockCutter<ReadAheadInput> cutter_;
 };
 
 // Replays the chunks read so far, then reads on from the source: for an input found too small to
@@ -407,9 +424,9 @@ struct Replay {
 class ParallelRun {
 public:
     ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
-                StretchOptions& options)
+                StretchOptions& options, const ThreadLender* lender)
         : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
-          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers) {}
+          ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers, lender) {}
 
     std::uint32_t run() {
         fill();
@@ -580,14 +597,9 @@ private:
 
 } // namespace
 
-Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,
-                         unsigned helpers) {
-    StretchOptions options;
-    return compress_in_stretches(state, level, source, sink, helpers, options);
-}
-
 Result compress_in_stretches(CompressorState& state, int level, const Source& source,
-                             const Sink& sink, unsigned helpers, StretchOptions& options) {
+                             const Sink& sink, unsigned helpers, StretchOptions& options,
+                             const ThreadLender* lender) {
     if (helpers == 0 || level < kFirstLazyLevel || level > kMaxLevel ||
         options.stretch_bytes < kMinStretchBytes || options.overlap_bytes == 0) {
         const Result result = compress(state, level, source, sink);
@@ -604,15 +616,10 @@ Result compress_in_stretches(CompressorState& state, int level, const Source& so
         Replay replay{input};
         return compress(state, level, {&Replay::read, &replay}, sink);
     }
-    state.error = Error::none;
-    state.writer = sink.context;
-    state.flush_output = sink.flush;
-    state.level = level;
-    bits_init(&state, sink.buffer, sink.capacity, true);
-    ct_init(&state);
+    start_stream(state, level, sink);
     std::uint32_t size = 0;
     {
-        ParallelRun run(state, level, input, helpers, options);
+        ParallelRun run(state, level, input, helpers, options, lender);
         size = run.run();
     }
     input.reached(~std::uint64_t{0}); // the last read, which found the end

@@ -115,17 +115,6 @@ private:
     std::uint64_t window_base_;
 };
 
-// The window position 0 the entry's own compressor has when its loop stops at input position
-// `pos` (far enough from the input's end that the lookahead is full): the window slides by 32,768
-// at the first stop past kSlidePoint, so the distance from the window's start stays within
-// kMaxDistance + 1 and kSlidePoint, a range in which one multiple of 32,768 lies.
-inline std::uint64_t window_base_at(std::uint64_t pos) {
-    if (pos <= kSlidePoint) {
-        return 0;
-    }
-    return (pos - (kMaxDistance + 1)) / kHalfWindow * kHalfWindow;
-}
-
 // Parses from input position `start` to the record's stop (or the input's end) in the state the
 // entry's own loop would have there with no match held, given whether the literal before is
 // pending, and records it. The state's read_input gives the input from window_base_at(start) on;
@@ -150,6 +139,7 @@ struct StretchOptions {
 };
 
 Result compress_in_stretches(CompressorState& state, int level, const Source& source,
-                             const Sink& sink, unsigned helpers, StretchOptions& options);
+                             const Sink& sink, unsigned helpers, StretchOptions& options,
+                             const ThreadLender* lender = nullptr);
 
 } // namespace zip::deflate

@@ -1,10 +1,22 @@
 #pragma once
 // Huffman codes (huffman.cpp) and block output (block_output.cpp): for the compressor's own
 // files and the tests of its parts.
+#include "zip/deflate/block_cutter.h"
 #include "zip/deflate/code_tables.h"
 #include "zip/deflate/deflate_internal.h"
 
 namespace zip::deflate {
+
+// Code of distance - 1; kDistanceCodes marks a distance no code can carry.
+inline int distance_code(std::uint32_t d) {
+    if (d < 256) {
+        return kDistanceCodeTable.code_of[d];
+    }
+    if (d >= kHalfWindow) {
+        return kDistanceCodes;
+    }
+    return kDistanceCodeTable.code_of[256 + (d >> 7)];
+}
 
 void ct_reset_block(CompressorState* state);
 void ct_make_tree(CompressorState* state, TreeDesc* desc);
@@ -16,8 +28,6 @@ int ct_make_len_tree(CompressorState* state);
 void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int len_codes);
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree);
 
-// The block-end rule, checked after every symbol; `covered` is the input the block covers.
-int ct_block_should_end(const CompressorState* state, std::int64_t covered);
 void ct_record_bad_match(CompressorState* state);
 
 // The tally of the match loops, its counters held in registers: kept in the
@@ -43,12 +53,7 @@ public:
     bool add_match(std::uint32_t distance, std::uint32_t length_value) {
         const std::uint32_t d = (distance - 1) & 0xFFFF;
         const std::uint32_t value = length_value & 0xFFFF;
-        int code = kDistanceCodes;
-        if (d < 256) {
-            code = kDistanceCodeTable.code_of[d];
-        } else if (d < kHalfWindow) {
-            code = kDistanceCodeTable.code_of[256 + (d >> 7)];
-        }
+        const int code = distance_code(d);
         if (d >= kMaxDistance || value > 255 || code >= kDistanceCodes) {
             ct_record_bad_match(state_);
         }
@@ -99,17 +104,15 @@ private:
 };
 
 // Records one symbol and returns the block-end rule where it is due (every 4,096 symbols and
-// when the buffer is full), else 0; for the tests of the block output, which keep the tally's
-// counters in the state.
+// when the buffer is full), `covered` being the input the block covers, else 0; for the tests of
+// the block output, which keep the tally's counters in the state.
 inline int ct_tally_inline(CompressorState* state, std::uint32_t distance,
-                           std::uint32_t literal_or_length) {
+                           std::uint32_t literal_or_length, std::int64_t covered) {
     SymbolTally tally(state);
     const bool due = distance == 0 ? tally.add_literal(literal_or_length & 0xFF)
                                    : tally.add_match(distance, literal_or_length);
     tally.write_back();
-    return due ? ct_block_should_end(state, static_cast<std::int64_t>(state->win.pos) -
-                                                state->win.block_begin)
-               : 0;
+    return due ? ct_block_should_end(state, covered) : 0;
 }
 
 } // namespace zip::deflate

@@ -1,5 +1,6 @@
 #include "zip/parallel/entry_job.h"
 
+#include <chrono>
 #include <utility>
 
 namespace zip {
@@ -13,6 +14,22 @@ void HeldBytes::Add(std::size_t count) {
 
 EntryJob::EntryJob(HeaderName name, std::u16string_view sourcePath, HeldBytes& held)
     : name_(std::move(name)), sourcePath_(sourcePath), held_(held) {}
+
+// A producer that waits for room is an idle thread of the pool: it looks for lent work of an
+// earlier entry every so often, and does it before it looks at the room again.
+template <typename Room>
+void EntryJob::WaitForRoom(std::unique_lock<std::mutex>& lock, const Room& room) {
+    constexpr auto kLookForWork = std::chrono::milliseconds(2);
+    if (waitingWork_ == nullptr) {
+        changed_.wait(lock, room);
+        return;
+    }
+    while (!changed_.wait_for(lock, kLookForWork, room)) {
+        lock.unlock();
+        waitingWork_->RunOneBefore(ordinal_);
+        lock.lock();
+    }
+}
 
 void EntryJob::PublishOpened(ArchiveResult result) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -35,7 +52,7 @@ bool EntryJob::Take(const std::uint8_t* bytes, std::uint32_t count) {
     if (!room()) {
         producerWaiting_ = true;
         changed_.notify_all();
-        changed_.wait(lock, room);
+        WaitForRoom(lock, room);
         producerWaiting_ = false;
     }
     if (abandoned_) {

@@ -39,6 +39,17 @@ private:
     std::atomic<std::size_t> peak_{0};
 };
 
+// Work a producer may do while it waits for room: lent work of an entry handed in before its own,
+// never of a later one, which may itself wait for this entry to be written.
+class WaitingWork {
+public:
+    // Runs lent work of an entry handed in before `ordinal` if there is any; true if it did.
+    virtual bool RunOneBefore(std::uint64_t ordinal) = 0;
+
+protected:
+    ~WaitingWork() = default;
+};
+
 class EntryJob final : public PreparedEntry, public EntryDataSink {
 public:
     EntryJob(HeaderName name, std::u16string_view sourcePath, HeldBytes& held);
@@ -49,6 +60,11 @@ public:
     // The reading side. Source() is its own until it publishes the open and again, for the CRC-32
     // and the byte count, until Finish.
     EntrySource& source() { return source_; }
+    // While its producer waits for room it may do `work`, as the entry handed in as `ordinal`.
+    void WhileWaiting(WaitingWork* work, std::uint64_t ordinal) {
+        waitingWork_ = work;
+        ordinal_ = ordinal;
+    }
     void PublishOpened(ArchiveResult result);
     // The producer's sink: waits for room; false when the writer gave the entry up, in which case
     // the piece is dropped. The piece carries the source's read failure as it stands now.
@@ -70,10 +86,14 @@ public:
     bool Finished() const;
 
 private:
+    template <typename Room> void WaitForRoom(std::unique_lock<std::mutex>& lock, const Room& room);
+
     const HeaderName name_;
     const std::u16string sourcePath_;
     HeldBytes& held_;
     EntrySource source_;
+    WaitingWork* waitingWork_ = nullptr;
+    std::uint64_t ordinal_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

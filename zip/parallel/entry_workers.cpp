@@ -24,13 +24,18 @@ void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& prod
     job.Finish(end);
 }
 
+// The ordinal of the job the thread prepares: the entry a loan it asks for is made for.
+thread_local std::uint64_t tJobOrdinal = 0;
+
 } // namespace
 
-EntryWorkers::EntryWorkers(unsigned threads) : helpers_(threads > 1 ? threads - 1 : 0) {
+EntryWorkers::EntryWorkers(unsigned threads) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
         try {
+            std::lock_guard<std::mutex> lock(mutex_);
             threads_.emplace_back([this] { Work(); });
+            ++started_;
         } catch (const std::system_error&) {
             break;
         }
@@ -51,7 +56,8 @@ EntryWorkers::~EntryWorkers() {
 void EntryWorkers::Submit(std::shared_ptr<EntryJob> job, platform::FileSystem& files) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({std::move(job), &files});
+        job->WhileWaiting(this, nextOrdinal_);
+        queue_.push_back({std::move(job), &files, nextOrdinal_++});
     }
     wake_.notify_one();
 }
@@ -62,13 +68,77 @@ void EntryWorkers::Drain() {
     idle_.wait(lock, [&] { return busy_ == 0; });
 }
 
+unsigned EntryWorkers::Count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<unsigned>(started_);
+}
+
+void* EntryWorkers::Lend(unsigned most, deflate::WorkFn work, void* context) {
+    Demand* demand = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        demands_.push_back({tJobOrdinal, work, context, most, 0});
+        demand = &demands_.back();
+    }
+    wake_.notify_all();
+    return demand;
+}
+
+void EntryWorkers::Withdraw(void* token) {
+    auto* demand = static_cast<Demand*>(token);
+    std::unique_lock<std::mutex> lock(mutex_);
+    demand->wanted = 0;
+    served_.wait(lock, [&] { return demand->running == 0; });
+    demands_.remove_if([&](const Demand& d) { return &d == demand; });
+}
+
+bool EntryWorkers::RunOneBefore(std::uint64_t ordinal) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Demand* demand = WantedBefore(ordinal);
+    if (demand == nullptr) {
+        return false;
+    }
+    Serve(*demand, lock);
+    return true;
+}
+
+EntryWorkers::Demand* EntryWorkers::WantedBefore(std::uint64_t ordinal) {
+    for (Demand& demand : demands_) {
+        if (demand.wanted != 0 && demand.ordinal < ordinal) {
+            return &demand;
+        }
+    }
+    return nullptr;
+}
+
+void EntryWorkers::Serve(Demand& demand, std::unique_lock<std::mutex>& lock) {
+    --demand.wanted;
+    ++demand.running;
+    lock.unlock();
+    demand.work(demand.context);
+    lock.lock();
+    --demand.running;
+    served_.notify_all();
+}
+
 void EntryWorkers::Work() {
-    EntryDataProducer producer(&helpers_);
+    EntryDataProducer producer(this);
     for (;;) {
         Task task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            wake_.wait(lock, [&] {
+                return stopping_ || !queue_.empty() || WantedBefore(kAnyOrdinal) != nullptr;
+            });
+            // Lent work comes first, even while the pool stops: the entry that lent it waits for
+            // its runs, and every job in the queue was handed in after that entry.
+            if (Demand* demand = WantedBefore(kAnyOrdinal)) {
+                ++busy_;
+                Serve(*demand, lock);
+                --busy_;
+                idle_.notify_all();
+                continue;
+            }
             if (stopping_) {
                 return;
             }
@@ -76,6 +146,7 @@ void EntryWorkers::Work() {
             queue_.pop_front();
             ++busy_;
         }
+        tJobOrdinal = task.ordinal;
         try {
             Prepare(*task.job, *task.files, producer);
         } catch (const std::bad_alloc&) {

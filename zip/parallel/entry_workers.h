@@ -3,20 +3,27 @@
 // compressor. A pool serves one collection at a time and may serve many one after the other:
 // Drain ends a collection's use of it. Destroying the pool waits for its threads; jobs not yet
 // begun are dropped, so the owner abandons whatever it no longer wants before either.
+//
+// The pool's threads are the collection's whole budget: a large entry's compression borrows the
+// pool's own threads as they fall idle (IdleThreads) and starts none, so no more threads run than
+// the pool has, whatever mix of entries a collection holds.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/files/file.h"
+#include "zip/entry_data.h"
 #include "zip/parallel/entry_job.h"
 
 namespace zip {
 
-class EntryWorkers {
+class EntryWorkers final : public IdleThreads, public WaitingWork {
 public:
     explicit EntryWorkers(unsigned threads);
     ~EntryWorkers();
@@ -31,22 +38,44 @@ public:
     // Threads actually running: fewer than asked for when the system would not start more.
     std::size_t threads() const { return threads_.size(); }
 
+    // Lent work is done by the threads waiting for a job, before any job, and by the producers
+    // that wait for room, for entries handed in before their own.
+    unsigned Count() const override;
+    void* Lend(unsigned most, deflate::WorkFn work, void* context) override;
+    void Withdraw(void* token) override;
+    bool RunOneBefore(std::uint64_t ordinal) override;
+
 private:
     struct Task {
         std::shared_ptr<EntryJob> job;
         platform::FileSystem* files = nullptr;
+        std::uint64_t ordinal = 0; // the order it was handed in
     };
+    // Lent work asked for by the job of `ordinal`: `wanted` runs more, `running` under way.
+    struct Demand {
+        std::uint64_t ordinal;
+        deflate::WorkFn work;
+        void* context;
+        unsigned wanted;
+        unsigned running;
+    };
+    static constexpr std::uint64_t kAnyOrdinal = ~std::uint64_t{0};
 
     void Work();
+    // Under the lock: the first demand of a job before `ordinal` that wants a run.
+    Demand* WantedBefore(std::uint64_t ordinal);
+    // Runs `demand`'s work once, the lock let go meanwhile.
+    void Serve(Demand& demand, std::unique_lock<std::mutex>& lock);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
+    std::condition_variable served_; // a run of lent work returned
     std::deque<Task> queue_;
-    std::size_t busy_ = 0; // threads preparing a job
-    // The threads that a large entry may borrow: as many more as the pool has, so that one large
-    // entry alone uses every core the collection has.
-    HelperThreads helpers_;
+    std::list<Demand> demands_;
+    std::uint64_t nextOrdinal_ = 0;
+    std::size_t busy_ = 0;    // threads preparing a job or doing lent work
+    std::size_t started_ = 0; // threads started so far
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -40,7 +40,7 @@ TEST(Crc32, NullBytesGiveZeroWhateverTheRunningValue) {
 // The fast path folds eight bytes at a time; every length and start alignment around that width
 // must agree with the bit-by-bit definition.
 TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseDefinition) {
-    const Bytes data = ziptest::RandomBytes(20240305, 4096 + 16);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(20240305), 4096 + 16);
     for (std::size_t start = 0; start < 8; ++start) {
         for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 1000u, 4096u}) {
             const Bytes piece(data.begin() + static_cast<std::ptrdiff_t>(start),
@@ -54,7 +54,7 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseDefinition) {
 
 TEST(Crc32, RunsInPiecesGiveTheValueOfOneRun) {
     const std::uint32_t seed = 77;
-    const Bytes data = ziptest::RandomBytes(seed, 100000);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(seed), 100000);
     const std::uint32_t whole = zip::UpdateCrc32(0, data.data(), data.size());
     std::mt19937 rng(seed);
     for (int round = 0; round < 20; ++round) {
@@ -97,7 +97,7 @@ TEST_F(Crc32Kernels, TheTablesAreAlwaysThereAsTheLastChoice) {
 }
 
 TEST_F(Crc32Kernels, EveryLengthUpToOneKibibyteAtFourAlignments) {
-    const Bytes data = ziptest::RandomBytes(1951, 1024 + 4);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(1951), 1024 + 4);
     for (const auto& kernel : Folding()) {
         for (std::size_t start = 0; start < 4; ++start) {
             for (std::size_t length = 0; length <= 1024; ++length) {
@@ -113,7 +113,7 @@ TEST_F(Crc32Kernels, RandomLengthsAlignmentsAndRegistersUpToFourKibibytes) {
     const std::uint32_t seed = std::random_device{}();
     std::cout << "seed " << seed << '\n';
     std::mt19937 rng(seed);
-    const Bytes data = ziptest::RandomBytes(seed, 4096 + 64);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(seed), 4096 + 64);
     for (const auto& kernel : Folding()) {
         for (int round = 0; round < 3000; ++round) {
             const std::size_t start = rng() % 64;
@@ -127,7 +127,7 @@ TEST_F(Crc32Kernels, RandomLengthsAlignmentsAndRegistersUpToFourKibibytes) {
 
 TEST_F(Crc32Kernels, LargeBuffersAtOddLengthsAndStarts) {
     const std::uint32_t seed = 20261214;
-    const Bytes data = ziptest::RandomBytes(seed, (8u << 20) + 64);
+    const Bytes data = ziptest::RandomBytes(testdata::Seed(seed), (8u << 20) + 64);
     for (const auto& kernel : Folding()) {
         for (std::size_t start : {0u, 1u, 3u, 17u}) {
             for (std::size_t length : {std::size_t{1} << 20, (std::size_t{8} << 20) + 45}) {

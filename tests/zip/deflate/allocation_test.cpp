@@ -1,4 +1,6 @@
-// The compressor allocates nothing: the state is made once and every entry reuses it.
+// compress() allocates nothing: the state is made once and every entry reuses it.
+// compress_parallel() allocates what it reads ahead and what its helpers need, by the stretch and
+// by the helper, never by the byte.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,8 +69,9 @@ std::uint32_t Flush(void* writer, const std::uint8_t* data, std::uint32_t* count
 }
 
 TEST(Allocation, CompressingAllocatesNothing) {
-    const deflate_test::Bytes inputs[] = {
-        deflate_test::TextLike(300000, 1), deflate_test::RandomBytes(100000, 2), {}};
+    const deflate_test::Bytes inputs[] = {deflate_test::TextLike(300000, 1),
+                                          deflate_test::RandomBytes(testdata::Seed(2), 100000),
+                                          {}};
     const zd::StatePtr state = zd::new_state();
     deflate_test::Bytes buffer(16384);
     deflate_test::Bytes out(400000);
@@ -85,6 +88,37 @@ TEST(Allocation, CompressingAllocatesNothing) {
             EXPECT_EQ(r.error, zd::Error::none);
         }
     }
+}
+
+// The allocations of one compress_parallel() call, its stream checked against compress()'s.
+long ParallelAllocations(const deflate_test::Bytes& input, int level, unsigned helpers) {
+    const zd::StatePtr state = zd::new_state();
+    deflate_test::Bytes buffer(16384);
+    deflate_test::Bytes out(input.size() + input.size() / 8 + 1024);
+    Fixed f{&input, 0, out.data(), 0};
+    g_allocations = 0;
+    g_counting = true;
+    const zd::Result r = zd::compress_parallel(*state, level, {Read, &f},
+                                               {Flush, &f, buffer.data(), 16384}, helpers);
+    g_counting = false;
+    EXPECT_EQ(r.error, zd::Error::none);
+    EXPECT_EQ(r.size, f.out_size);
+    return g_allocations;
+}
+
+TEST(Allocation, ParallelCompressingAllocatesOnlyWhereItSharesTheParse) {
+    const deflate_test::Bytes large = deflate_test::TextLike(6 << 20, 3);
+    // Left to compress(): nothing.
+    EXPECT_EQ(ParallelAllocations(large, 8, 0), 0) << "no helpers";
+    EXPECT_EQ(ParallelAllocations(large, 3, 4), 0) << "a greedy level";
+    // Shared: a few allocations for each stretch of 512 KiB (its chunk of input, its record and
+    // the chunk list of its reader), so doubling the input adds only the new stretches' share.
+    const deflate_test::Bytes half(large.begin(), large.begin() + (3 << 20));
+    const long half_count = ParallelAllocations(half, 8, 2);
+    const long whole_count = ParallelAllocations(large, 8, 2);
+    const long added_stretches = (3 << 20) / (512 * 1024);
+    EXPECT_GT(half_count, 0);
+    EXPECT_LE(whole_count - half_count, 10 * added_stretches);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST(BitWriter, ReversesTheLowBits) {
 
 TEST(BitWriter, StoredBytesGoStraightFromTheSourceAfterTheirHeader) {
     Writer w;
-    const Bytes data = deflate_test::RandomBytes(100, 7);
+    const Bytes data = deflate_test::RandomBytes(testdata::Seed(7), 100);
     zd::bits_put(w.state.get(), 1, 3);
     zd::bits_copy_stored(w.state.get(), data.data(), 100);
     // The alignment hands on the header byte, then LEN and NLEN leave the buffer just before
@@ -153,7 +153,7 @@ TEST(BitWriter, NeverWritesPastItsBuffer) {
 
 TEST(BitWriter, InMemoryStoredBlockThatDoesNotFitIsLeftOutWithAnError) {
     Writer w(50, false);
-    const Bytes data = deflate_test::RandomBytes(100, 3);
+    const Bytes data = deflate_test::RandomBytes(testdata::Seed(3), 100);
     zd::bits_put(w.state.get(), 1, 3);
     zd::bits_copy_stored(w.state.get(), data.data(), 100);
     ASSERT_NE(w.state->error, zip::deflate::Error::none);
@@ -167,7 +167,7 @@ TEST(BitWriter, InMemoryStoredBlockThatDoesNotFitIsLeftOutWithAnError) {
 
 TEST(BitWriter, InMemoryStoredBlockThatFitsIsCopiedIntoTheBuffer) {
     Writer w(200, false);
-    const Bytes data = deflate_test::RandomBytes(100, 4);
+    const Bytes data = deflate_test::RandomBytes(testdata::Seed(4), 100);
     zd::bits_put(w.state.get(), 1, 3);
     zd::bits_copy_stored(w.state.get(), data.data(), 100);
     EXPECT_EQ(w.state->error, zip::deflate::Error::none);

@@ -15,6 +15,7 @@
 namespace {
 
 using deflate_test::Bytes;
+using deflate_test::Fnv1a64;
 
 // Random stretches of about `stretch` bytes, each followed by a 300-byte copy of earlier input.
 Bytes StretchesAndCopies(std::size_t size, std::uint32_t seed, int stretch) {
@@ -33,14 +34,6 @@ Bytes StretchesAndCopies(std::size_t size, std::uint32_t seed, int stretch) {
     }
     b.resize(size);
     return b;
-}
-
-std::uint64_t Fnv1a64(const Bytes& bytes) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const std::uint8_t b : bytes) {
-        h = (h ^ b) * 0x100000001B3ull;
-    }
-    return h;
 }
 
 struct Captured {

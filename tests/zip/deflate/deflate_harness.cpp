@@ -127,15 +127,6 @@ Bytes Inflate(const Bytes& stream, bool& ok) {
     return out;
 }
 
-Bytes RandomBytes(std::size_t size, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(size);
-    for (auto& x : b) {
-        x = static_cast<std::uint8_t>(rng() >> 24);
-    }
-    return b;
-}
-
 // Lines of words from a small vocabulary with numbers, like a log: compressible but not trivially.
 Bytes TextLike(std::size_t size, std::uint32_t seed) {
     static const char* const kWords[] = {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_data.h"
 #include "zip/deflate/deflate_internal.h"
 #include "zip/deflate/parse_record.h"
 
@@ -71,7 +72,8 @@ Result Compress(const Bytes& input, const Options& options = {});
 // or when it does not end exactly at the stream's last byte.
 Bytes Inflate(const Bytes& stream, bool& ok);
 
-Bytes RandomBytes(std::size_t size, std::uint32_t seed);
+using testdata::Fnv1a64;
+using testdata::RandomBytes;
 Bytes TextLike(std::size_t size, std::uint32_t seed);
 Bytes FromString(const std::string& text);
 

@@ -22,7 +22,7 @@ std::vector<Bytes> Entries() {
         {},
         deflate_test::FromString("aaaaaaaaaa"),
         deflate_test::FromString("abcabcabcab"),
-        deflate_test::RandomBytes(700, 2),
+        deflate_test::RandomBytes(testdata::Seed(2), 700),
         tail_repeat,
         deflate_test::TextLike(70000, 3),
         deflate_test::TextLike(140001, 4),
@@ -33,7 +33,7 @@ TEST(Determinism, SameBytesAfterDifferentEarlierEntries) {
     const std::vector<Bytes> earlier = {
         Bytes(65536, 'a'),
         deflate_test::TextLike(200000, 7),
-        deflate_test::RandomBytes(90000, 8),
+        deflate_test::RandomBytes(testdata::Seed(8), 90000),
         deflate_test::TextLike(3000, 9),
     };
     for (int level = 1; level <= 8; ++level) {
@@ -60,7 +60,7 @@ TEST(Determinism, SameBytesWhenAnEntryReadInPiecesOutgrowsTheRoomEarlierEntriesL
     const std::vector<Bytes> entries = {
         deflate_test::TextLike(70000, 3),
         deflate_test::TextLike(140001, 4),
-        deflate_test::RandomBytes(90000, 5),
+        deflate_test::RandomBytes(testdata::Seed(5), 90000),
     };
     for (int level = 1; level <= 8; ++level) {
         for (const Bytes& entry : entries) {

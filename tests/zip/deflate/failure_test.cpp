@@ -2,6 +2,7 @@
 // take, and levels without a row.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tests/zip/deflate/deflate_harness.h"
@@ -25,7 +26,7 @@ std::uint32_t OfferedBeforeLastCall(const deflate_test::Result& r) {
 
 TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
     const Bytes text = deflate_test::TextLike(300000, 1);
-    const Bytes random = deflate_test::RandomBytes(120000, 2);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(2), 120000);
     struct {
         const char* name;
         const Bytes* input;
@@ -64,7 +65,7 @@ TEST(OutputFailure, FailedOrShortWritesFailTheEntryAndStopTheOutput) {
 // read and compressed for nothing.
 TEST(OutputFailure, StopsReadingOnceTheOutputFailed) {
     const Bytes text = deflate_test::TextLike(8 << 20, 5);
-    const Bytes random = deflate_test::RandomBytes(8 << 20, 6);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(6), 8 << 20);
     for (const Bytes* input : {&text, &random}) {
         Harness h;
         Options options;
@@ -106,6 +107,21 @@ TEST(BadLevel, LevelsWithoutARowFailWithoutReadingOrWriting) {
         bool ok = false;
         EXPECT_EQ(deflate_test::Inflate(good.stream, ok), deflate_test::FromString("abc"));
         EXPECT_TRUE(ok);
+    }
+}
+
+// kdeflate prints these after a file's name: each error has words of its own, never the fallback
+// of a value the switch forgot, and none leaks a name from the code.
+TEST(ErrorText, EveryErrorSaysWhatHappenedInItsOwnWords) {
+    namespace zd = zip::deflate;
+    const std::string fallback = zd::error_text(static_cast<zd::Error>(255));
+    std::set<std::string> seen;
+    for (int e = 0; e <= static_cast<int>(zd::Error::stretch_not_shared); ++e) {
+        const std::string text = zd::error_text(static_cast<zd::Error>(e));
+        EXPECT_NE(text, fallback) << e;
+        EXPECT_TRUE(seen.insert(text).second) << e << ": " << text;
+        EXPECT_EQ(text.find('_'), std::string::npos) << text;
+        EXPECT_EQ(text.find('<'), std::string::npos) << text;
     }
 }
 

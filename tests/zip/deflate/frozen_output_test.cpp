@@ -14,6 +14,7 @@
 namespace {
 
 using deflate_test::Bytes;
+using deflate_test::Fnv1a64;
 
 struct Frozen {
     const char* name;
@@ -23,14 +24,6 @@ struct Frozen {
 };
 
 #include "tests/zip/deflate/frozen_output_table.inc"
-
-std::uint64_t Fnv1a64(const Bytes& bytes) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const std::uint8_t b : bytes) {
-        h = (h ^ b) * 0x100000001B3ull;
-    }
-    return h;
-}
 
 const Frozen* Find(const std::string& name, int level) {
     for (const Frozen& f : kFrozen) {

@@ -45,7 +45,7 @@ Bytes BinaryRecords(std::size_t size) {
 
 // Runs of one byte of random lengths: many 258-byte matches at distance 1.
 Bytes Runs(std::size_t size, std::uint32_t seed) {
-    const Bytes noise = deflate_test::RandomBytes(size, seed);
+    const Bytes noise = deflate_test::RandomBytes(testdata::Seed(seed), size);
     Bytes b;
     for (std::size_t i = 0; b.size() < size; ++i) {
         b.insert(b.end(), 1 + noise[i % noise.size()] * 4u, noise[(i * 31 + 7) % noise.size()]);
@@ -58,7 +58,7 @@ Bytes Runs(std::size_t size, std::uint32_t seed) {
 Bytes RepeatAcrossSlide() {
     Bytes b = deflate_test::TextLike(60000, 9);
     const Bytes again(b.begin() + 40000, b.begin() + 60000);
-    const Bytes filler = deflate_test::RandomBytes(12000, 10);
+    const Bytes filler = deflate_test::RandomBytes(testdata::Seed(10), 12000);
     b.insert(b.end(), filler.begin(), filler.end());
     b.insert(b.end(), again.begin(), again.end());
     return b;
@@ -74,9 +74,10 @@ std::vector<Input> Inputs() {
         {"every byte value four times", EveryByteValue(4)},
         {"258-byte matches: 100,000 bytes a", Bytes(100000, 'a')},
         {"runs of random lengths", Runs(300000, 1)},
-        {"random 1,000", deflate_test::RandomBytes(1000, 2)},
-        {"random 40,000", deflate_test::RandomBytes(40000, 3)},
-        {"random 200,000 (stored blocks, slides)", deflate_test::RandomBytes(200000, 4)},
+        {"random 1,000", deflate_test::RandomBytes(testdata::Seed(2), 1000)},
+        {"random 40,000", deflate_test::RandomBytes(testdata::Seed(3), 40000)},
+        {"random 200,000 (stored blocks, slides)",
+         deflate_test::RandomBytes(testdata::Seed(4), 200000)},
         {"text 65,274", deflate_test::TextLike(65274, 5)},
         {"text 65,275", deflate_test::TextLike(65275, 5)},
         {"text 65,536", deflate_test::TextLike(65536, 5)},
@@ -88,7 +89,7 @@ std::vector<Input> Inputs() {
     // Mixed: compressible and incompressible stretches, so block kinds alternate.
     Bytes mixed;
     for (int i = 0; i < 8; ++i) {
-        const Bytes part = i % 2 ? deflate_test::RandomBytes(30000, 20 + i)
+        const Bytes part = i % 2 ? deflate_test::RandomBytes(testdata::Seed(20 + i), 30000)
                                  : deflate_test::TextLike(30000, 20 + i);
         mixed.insert(mixed.end(), part.begin(), part.end());
     }
@@ -138,7 +139,7 @@ TEST(RoundTrip, BlocksHoldAtMost32767Symbols) {
 }
 
 TEST(RoundTrip, RandomDataIsStoredInBlocksOfAlmost32767Symbols) {
-    const Bytes input = deflate_test::RandomBytes(300000, 14);
+    const Bytes input = deflate_test::RandomBytes(testdata::Seed(14), 300000);
     const auto trace = deflate_test::TraceStream(Compress(input).stream);
     ASSERT_TRUE(trace.ok) << trace.error;
     EXPECT_EQ(trace.output, input);
@@ -157,7 +158,7 @@ TEST(RoundTrip, BlockWhoseStartSlidOutOfTheWindowIsCodedNotStored) {
     // 32,768 and is still open when the window slides at 65,274, so its start is gone and it
     // must be coded although storing would be smaller.
     Bytes input(28700, 0);
-    const Bytes random = deflate_test::RandomBytes(120000, 15);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(15), 120000);
     input.insert(input.end(), random.begin(), random.end());
     const auto trace = deflate_test::TraceStream(Compress(input).stream);
     ASSERT_TRUE(trace.ok) << trace.error;

@@ -28,7 +28,7 @@ std::uint32_t BytesHandedOn(const deflate_test::Result& r) {
 }
 
 TEST(StreamVectors, SmallEntriesGiveTheirExactBytes) {
-    const Bytes random100 = deflate_test::RandomBytes(100, 100);
+    const Bytes random100 = deflate_test::RandomBytes(testdata::Seed(100), 100);
     struct {
         const char* name;
         Bytes input;
@@ -48,7 +48,7 @@ TEST(StreamVectors, SmallEntriesGiveTheirExactBytes) {
 }
 
 TEST(StreamVectors, StoredLastBlockHandsItsDataOnSeparately) {
-    const Bytes random100 = deflate_test::RandomBytes(100, 100);
+    const Bytes random100 = deflate_test::RandomBytes(testdata::Seed(100), 100);
     const auto r = Compress(random100);
     ASSERT_EQ(r.calls.size(), 3u);
     EXPECT_EQ(r.calls[0].count, 1u);
@@ -59,7 +59,7 @@ TEST(StreamVectors, StoredLastBlockHandsItsDataOnSeparately) {
 TEST(StreamVectors, CompressedSizeEqualsTheBytesHandedOn) {
     const Bytes inputs[] = {{},
                             {0x61},
-                            deflate_test::RandomBytes(100000, 5),
+                            deflate_test::RandomBytes(testdata::Seed(5), 100000),
                             deflate_test::TextLike(150000, 6),
                             Bytes(70000, 0x41)};
     for (const Bytes& input : inputs) {

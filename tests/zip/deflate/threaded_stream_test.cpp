@@ -26,7 +26,7 @@ StretchOptions SmallStretches() {
 
 // The same 32,000 random bytes over and over: every match lies near the farthest distance.
 Bytes FarRepeats(std::size_t size, std::size_t period) {
-    const Bytes block = deflate_test::RandomBytes(period, 41);
+    const Bytes block = deflate_test::RandomBytes(testdata::Seed(41), period);
     Bytes out;
     while (out.size() < size) {
         out.insert(out.end(), block.begin(), block.end());
@@ -75,7 +75,8 @@ Bytes TextWithRandomBursts(std::size_t size) {
     std::uint32_t seed = 50;
     while (out.size() < size) {
         const Bytes text = deflate_test::TextLike(40000 + seed * 997 % 30000, seed);
-        const Bytes noise = deflate_test::RandomBytes(70000 + seed * 331 % 9000, seed + 1);
+        const Bytes noise =
+            deflate_test::RandomBytes(testdata::Seed(seed + 1), 70000 + seed * 331 % 9000);
         out.insert(out.end(), text.begin(), text.end());
         out.insert(out.end(), noise.begin(), noise.end());
         seed += 2;
@@ -91,7 +92,7 @@ struct Input {
 
 std::vector<Input> ShapedInputs(std::size_t size) {
     return {
-        {"random", deflate_test::RandomBytes(size, 31)},
+        {"random", deflate_test::RandomBytes(testdata::Seed(31), size)},
         {"text", deflate_test::TextLike(size, 32)},
         {"far repeats", FarRepeats(size, 32000)},
         {"repeats just past reach", FarRepeats(size, 32507)},
@@ -129,9 +130,10 @@ TEST(ThreadedStream, SameBytesAsOneThreadForEveryShapeOfInput) {
 }
 
 TEST(ThreadedStream, SameBytesAsOneThreadWithTheDefaultStretches) {
-    for (const Input& input : {Input{"text", deflate_test::TextLike(2300000, 61)},
-                               Input{"random", deflate_test::RandomBytes(1100000, 62)},
-                               Input{"text and random", TextWithRandomBursts(1600000)}}) {
+    for (const Input& input :
+         {Input{"text", deflate_test::TextLike(2300000, 61)},
+          Input{"random", deflate_test::RandomBytes(testdata::Seed(62), 1100000)},
+          Input{"text and random", TextWithRandomBursts(1600000)}}) {
         ExpectSameStreams(input.bytes, nullptr, input.name);
     }
 }
@@ -141,7 +143,7 @@ TEST(ThreadedStream, SameBytesAsOneThreadWithTheDefaultStretches) {
 TEST(ThreadedStream, SameBytesAsOneThreadForLengthsAtTheEdges) {
     const StretchOptions small = SmallStretches();
     const Bytes text = deflate_test::TextLike(5 * 65536 + 70000, 71);
-    const Bytes random = deflate_test::RandomBytes(5 * 65536 + 70000, 72);
+    const Bytes random = deflate_test::RandomBytes(testdata::Seed(72), 5 * 65536 + 70000);
     std::vector<std::size_t> lengths;
     for (std::size_t edge : {std::size_t{2 * 65536}, std::size_t{3 * 65536}, std::size_t{4 * 65536},
                              std::size_t{4 * 65536 + 96}, std::size_t{3 * 32768 + 32506},
@@ -238,7 +240,7 @@ TEST(ThreadedStream, StateLeftByAThreadedEntryCompressesTheNextAsAFreshOne) {
     const Bytes large = deflate_test::TextLike(500000, 93);
     EXPECT_EQ(Compress(h, large, threaded).stream, Compress(large).stream);
     for (const Bytes& next : {deflate_test::TextLike(3000, 94), deflate_test::TextLike(90000, 95),
-                              deflate_test::RandomBytes(200, 96)}) {
+                              deflate_test::RandomBytes(testdata::Seed(96), 200)}) {
         EXPECT_EQ(Compress(h, next).stream, Compress(next).stream);
     }
 }

@@ -31,13 +31,9 @@ struct BlockWriter {
         };
         zd::bits_init(state.get(), buffer.data(), 16384, true);
         zd::ct_init(state.get());
-        state->win.pos = 0;
-        state->win.block_begin = 0;
     }
-    void Literal(std::uint8_t byte) {
-        zd::ct_tally_inline(state.get(), 0, byte);
-        state->win.pos++;
-    }
+    void Literal(std::uint8_t byte) { zd::ct_tally_inline(state.get(), 0, byte, ++covered); }
+    std::int64_t covered = 0;
     std::unique_ptr<zd::CompressorState> state;
     Bytes buffer;
     Bytes out;
@@ -98,7 +94,7 @@ TEST(Trees, DynamicBlockWithoutMatchesDescribesTwoOneBitDistanceCodes) {
 TEST(Trees, StoredOnlyWhenItsLengthPlusFourIsNotAboveTheBetterCode) {
     // Random literals: a fixed block costs more than storing, so with the input at hand the block
     // is stored, and without it (start slid out of the window) it must be coded instead.
-    const Bytes input = deflate_test::RandomBytes(1000, 11);
+    const Bytes input = deflate_test::RandomBytes(testdata::Seed(11), 1000);
     for (bool in_window : {true, false}) {
         BlockWriter w;
         for (std::uint8_t byte : input) {

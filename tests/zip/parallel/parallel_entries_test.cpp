@@ -4,9 +4,12 @@
 // run is the judge.
 #include "zip/parallel/parallel_entries.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -27,6 +30,7 @@
 #include "tests/zip/archive_test_util.h"
 #include "zip/archive.h"
 #include "zip/parallel/compression_threads.h"
+#include "zip/parallel/entry_job.h"
 
 namespace {
 
@@ -182,7 +186,7 @@ Source Log(const std::string& name, std::uint32_t seed, std::size_t size) {
 }
 
 Source Noise(const std::string& name, std::uint32_t seed, std::size_t size) {
-    return {name, name, ziptest::RandomBytes(seed, size)};
+    return {name, name, ziptest::RandomBytes(testdata::Seed(seed), size)};
 }
 
 // Small logs of all sizes, an empty one, one stored by its name, and entries whose output is
@@ -578,6 +582,116 @@ TEST(ParallelEntries, OutputHeldBackStaysBoundedWhateverTheSizes) {
         EXPECT_GT(parallel.peakHeldBytes, 0u) << what;
         EXPECT_LE(parallel.peakHeldBytes, zip::ParallelEntries::HeldBytesLimit(threads)) << what;
     }
+}
+
+// Threads of this process, where the system lists them (/proc/self/task); 0 where it does not.
+std::size_t ThreadsAlive() {
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        ++count;
+    }
+    return error ? 0 : count;
+}
+
+// The threads alive just before `run` (the watcher's own among them) and the most while it runs,
+// sampled every millisecond.
+struct ThreadCounts {
+    std::size_t before = 0;
+    std::size_t peak = 0;
+};
+ThreadCounts CountThreadsDuring(const std::function<void()>& run) {
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> before{0};
+    std::atomic<std::size_t> peak{0};
+    std::thread watcher([&] {
+        before = ThreadsAlive();
+        while (!done) {
+            peak = std::max(peak.load(), ThreadsAlive());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (before == 0) {
+        std::this_thread::yield();
+    }
+    run();
+    done = true;
+    watcher.join();
+    return {before, peak};
+}
+
+// The thread count is the whole budget: a large log among small ones borrows only threads idle at
+// that moment, from the collection's own pool, and starts none of its own.
+TEST(ParallelEntries, AMixedCollectionRunsNoMoreThreadsThanItsCount) {
+    if (ThreadsAlive() == 0) {
+        GTEST_SKIP() << "the system does not list a process's threads";
+    }
+    std::vector<Source> sources;
+    for (int i = 0; i < 12; ++i) {
+        sources.push_back(Log("small" + std::to_string(i) + ".erl", 70 + i, 200 * 1024));
+        if (i == 3) {
+            sources.push_back(Log("large.erl", 90, 6 * 1024 * 1024));
+        }
+    }
+    const Collection collection("parallel-thread-budget", sources);
+    const Outcome serial = Serial(collection, Policy::Stop);
+    for (unsigned threads : {2u, 4u}) {
+        const std::string what = std::to_string(threads) + " threads";
+        Outcome parallel;
+        const ThreadCounts counts =
+            CountThreadsDuring([&] { parallel = Parallel(collection, Policy::Stop, threads); });
+        ExpectSameOutcome(parallel, serial, what);
+        EXPECT_LE(counts.peak, counts.before + threads) << what;
+    }
+}
+
+// The held-bytes counter, judged by the bytes its sink received and the writer let go, counted
+// here: a Take that stopped counting, or a piece the writer let go that stayed counted, shows.
+TEST(ParallelEntries, HeldBytesAreWhatTheSinkReceivedLessWhatTheWriterLetGo) {
+    zip::HeldBytes held;
+    zip::EntryJob job(zip::HeaderNameOf(u"log.erl"), u"log.erl", held);
+    const std::vector<std::uint8_t> piece(40000, 0x41);
+    std::deque<std::size_t> waiting; // pieces the sink received, in order
+    std::size_t inWriter = 0;        // the piece the writer holds
+    std::size_t expectedPeak = 0;
+    auto count = [&] {
+        std::size_t now = inWriter;
+        for (std::size_t n : waiting) {
+            now += n;
+        }
+        expectedPeak = std::max(expectedPeak, now);
+        EXPECT_EQ(held.peak(), expectedPeak);
+    };
+    auto take = [&](std::uint32_t n) {
+        ASSERT_TRUE(job.Take(piece.data(), n));
+        waiting.push_back(n);
+        count();
+    };
+    auto next = [&] {
+        zip::EntryPiece got;
+        ASSERT_TRUE(job.NextPiece(&got));
+        ASSERT_EQ(got.count, waiting.front());
+        inWriter = waiting.front();
+        waiting.pop_front();
+        count();
+    };
+    take(40000);
+    take(40000);
+    take(40000);
+    next(); // the first piece moves to the writer's hands: still held
+    next(); // the first let go
+    take(30000);
+    take(20000);
+    next();
+    next();
+    take(40000);
+    take(40000);
+    job.Abandon();
+    EXPECT_FALSE(job.Take(piece.data(), 40000)); // dropped, never counted
+    waiting.clear();
+    inWriter = 0;
+    count();
 }
 
 TEST(CompressionThreads, CoresWithinOneToEightUnlessTheSettingChoosesACount) {

@@ -1,0 +1,61 @@
+#pragma once
+// Where a block ends and how it is handed on to the block output (block_output.cpp).
+//
+// The tally says after which symbols the rule is due (every 4,096 symbols, and when its buffer is
+// full); there ct_block_should_end weighs the block's symbols against the input they cover. An
+// ended block is handed to ct_end_block with its input where that is still at hand, so that it
+// may be stored, and the tally then takes its counters back. The entry's own loops and the
+// threaded block writer both cut through a BlockCutter, so that a threaded stream's blocks end
+// where the serial loop ends them. `Input` says where a block's input is: in the window
+// (WindowInput, positions counted in the window, which its slides move) or in the input the
+// threads read ahead (parallel_deflate.cpp).
+#include <cstdint>
+
+#include "zip/deflate/deflate_internal.h"
+
+namespace zip::deflate {
+
+// The block-end rule, weighed where the tally says it is due; `covered` is the input the block
+// covers. Nonzero when the block is to end.
+int ct_block_should_end(const CompressorState* state, std::int64_t covered);
+
+// A block's input in the window: it can be stored only while its start is still there.
+struct WindowInput {
+    const std::uint8_t* window;
+
+    const std::uint8_t* block_input(std::int64_t begin, std::uint32_t) const {
+        return begin >= 0 ? window + begin : nullptr;
+    }
+};
+
+template <typename Input> class BlockCutter {
+public:
+    // The block begins at `begin`.
+    BlockCutter(CompressorState* state, Input& input, std::int64_t begin)
+        : state_(state), input_(&input), begin_(begin) {}
+
+    // Whether the block ends with the symbol the tally found the rule due after, weighing the
+    // input from the block's begin up to `pos`.
+    bool ends_at(std::int64_t pos) const { return ct_block_should_end(state_, pos - begin_) != 0; }
+
+    // Ends the block at `end`, hands it on, and returns the size of the stream so far (all of it
+    // after the `last` block); `tally`, written back before, takes its counters again.
+    template <typename Tally> std::uint32_t cut(std::int64_t end, bool last, Tally& tally) {
+        const auto length = static_cast<std::uint32_t>(end - begin_);
+        const std::uint32_t size =
+            ct_end_block(state_, input_->block_input(begin_, length), length, last);
+        begin_ = end;
+        tally.reload();
+        return size;
+    }
+
+    // The positions moved `by` down with the window.
+    void window_moved(std::int64_t by) { begin_ -= by; }
+
+private:
+    CompressorState* const state_;
+    Input* const input_;
+    std::int64_t begin_;
+};
+
+} // namespace zip::deflate
