@@ -90,9 +90,9 @@ struct Collection {
 
 // Every file the search lists, in its order, under its bare name, several compressed at once. The
 // first file that cannot be added ends the run; no file after it reaches the archive.
-Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive) {
+Collection AddLogs(logs::LogFolder& logFolder, zip::ArchiveHandle* archive, unsigned threads) {
     Collection collection;
-    zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::Stop);
+    zip::ParallelEntries entries(archive, zip::ParallelEntries::AfterFailure::Stop, threads);
     logs::AddLogs(logFolder.search(), entries,
                   [&collection](const logs::FoundLog& log, const zip::EntryOutcome& outcome) {
                       if (outcome.result == zip::ArchiveOk) {
@@ -121,7 +121,7 @@ std::u16string FailureOf(const Collection& collection, std::u16string_view archi
 }
 
 std::u16string Collect(const std::optional<std::u16string>& archivePath, const std::u16string& code,
-                       const std::optional<std::u16string>& baseFolder) {
+                       const std::optional<std::u16string>& baseFolder, unsigned threads) {
     const catalog::ConsoleGame* game = catalog::FindConsoleGame(code);
     if (game == nullptr) {
         throw RunFailure(code.empty() ? std::u16string(u"no game code given")
@@ -162,7 +162,7 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
             collect::kExitNoArchive);
     }
 
-    const Collection collection = AddLogs(logFolder, handle);
+    const Collection collection = AddLogs(logFolder, handle, threads);
     // Also closes what the failing entry left, so the archive keeps the entries before it.
     std::uint32_t closeError = 0;
     const zip::ArchiveResult closed = zip::CloseArchive(handle, &closeError);
@@ -186,9 +186,16 @@ std::int32_t RunConsoleCollection(const ArchivePathOption& archivePath,
                                   const GameCodeOption& gameCode,
                                   const BaseFolderOption& baseFolder) {
     const std::u16string code = platform::AsciiUpperCased(gameCode.value);
-    try {
-        platform::WriteConsoleText(Collect(archivePath.value, code, baseFolder.value),
+    // A setting that cannot be taken is told, not fatal: the logs are collected all the same.
+    const zip::ThreadChoice threads = zip::ChooseCompressionThreads();
+    if (!threads.problem.empty()) {
+        platform::WriteConsoleText(collect::NoticeLine(code, platform::FromUtf8(threads.problem)),
                                    platform::ConsoleStream::Error);
+    }
+    try {
+        platform::WriteConsoleText(
+            Collect(archivePath.value, code, baseFolder.value, threads.threads),
+            platform::ConsoleStream::Error);
         return collect::kExitSuccess;
     } catch (const RunFailure& failure) {
         platform::WriteConsoleText(collect::FailureLine(code, failure.what(), failure.code()),

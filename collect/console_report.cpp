@@ -40,6 +40,10 @@ std::u16string FailureLine(std::u16string_view gameCode, std::u16string_view wha
     return platform::OneLine(Prefix(gameCode) + std::u16string(what) + u" (" + code + u")") + u"\n";
 }
 
+std::u16string NoticeLine(std::u16string_view gameCode, std::u16string_view what) {
+    return platform::OneLine(Prefix(gameCode) + std::u16string(what)) + u"\n";
+}
+
 std::u16string SuccessLine(std::u16string_view gameCode, std::u16string_view archive,
                            std::size_t logCount) {
     return platform::OneLine(Prefix(gameCode) + u"wrote " + Quoted(archive) + u" with " +

@@ -19,6 +19,8 @@ std::u16string WithReason(std::u16string what, std::uint32_t systemError);
 std::u16string FailureLine(std::u16string_view gameCode, std::u16string_view what,
                            std::int32_t exitCode);
 
+// "kestro: CODE: what": a note before the run, which goes on.
+std::u16string NoticeLine(std::u16string_view gameCode, std::u16string_view what);
 // "kestro: CODE: wrote "archive" with N logs".
 std::u16string SuccessLine(std::u16string_view gameCode, std::u16string_view archive,
                            std::size_t logCount);

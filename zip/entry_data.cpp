@@ -68,23 +68,18 @@ std::uint32_t FlushToSink(void* context, const std::uint8_t* bytes, std::uint32_
     return taken;
 }
 
-// The threads a large entry may borrow: as many more as the pool has, up to a bound.
+// The threads a large entry may borrow: as many more as the pool has.
 class Borrowed {
 public:
     Borrowed(IdleThreads* helpers, const EntrySource& source)
         : helpers_(helpers), count_(helpers != nullptr && source.fileSize >= kSharedEntryBytes
-                                        ? Bounded(helpers->Count())
+                                        ? Others(helpers->Count())
                                         : 0) {}
     unsigned count() const { return count_; }
     deflate::ThreadLender lender() const { return {&Lend, &Withdraw, helpers_}; }
 
 private:
-    static constexpr unsigned kMaxHelperThreads = 7;
-
-    static unsigned Bounded(unsigned threads) {
-        const unsigned others = threads > 1 ? threads - 1 : 0;
-        return others < kMaxHelperThreads ? others : kMaxHelperThreads;
-    }
+    static unsigned Others(unsigned threads) { return threads > 1 ? threads - 1 : 0; }
     static void* Lend(void* helpers, unsigned most, deflate::WorkFn work, void* context) {
         return static_cast<IdleThreads*>(helpers)->Lend(most, work, context);
     }

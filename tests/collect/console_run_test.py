@@ -841,6 +841,21 @@ class ConsoleRun(unittest.TestCase):
         before = order[:order.index(failing)]
         zip_readers.check_archive(out, [(name, files[name]) for name in before])
 
+    def test_a_thread_setting_that_is_no_count_is_told_and_the_run_goes_on(self):
+        files = self.make_logs(["a.erl", "b.erl", "c.erl"])
+        out = os.path.join(self.root, "told.zip")
+        order = self.first_run_order(out)
+        for setting in ("lots", "0", "65", "4 "):
+            with self.subTest(setting=setting):
+                code, lines, _ = self.run_threads(out, setting)
+                self.assertExit(code, 0)
+                notice, success = lines.splitlines()
+                self.assertRegex(notice, f'^kestro: {GAME_CODE}: KESTRO_THREADS="{setting}" is '
+                                 r"not a count of threads from 1 to 64; using \d+ threads?, "
+                                 r"the machine's cores$")
+                self.assertTrue(success.startswith(f"kestro: {GAME_CODE}: wrote "), success)
+                zip_readers.check_archive(out, [(name, files[name]) for name in order])
+
     def test_a_pipe_named_like_a_log_is_refused_at_once_at_every_thread_count(self):
         # Opening a pipe for reading waits for a writer that never comes; a worker held there
         # would also keep a run whose earlier entry failed from ever ending. The run must refuse

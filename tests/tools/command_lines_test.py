@@ -59,7 +59,12 @@ class ToolCommandLines(unittest.TestCase):
             ("kzip", [], "no archive named"),
             ("kdeflate", ["-q", "in.txt", "out.raw"], 'unknown option "-q"'),
             ("kdeflate", ["-9", "in.txt", "out.raw"], 'unknown option "-9"'),
-            ("kdeflate", ["-t", "9", "in.txt", "out.raw"], "-t takes a count of threads from 1 to 8"),
+            ("kdeflate", ["-t", "65", "in.txt", "out.raw"],
+             '-t takes a count of threads from 1 to 64, not "65"'),
+            ("kdeflate", ["-t", "0", "in.txt", "out.raw"],
+             '-t takes a count of threads from 1 to 64, not "0"'),
+            ("kdeflate", ["-t", "4x", "in.txt", "out.raw"],
+             '-t takes a count of threads from 1 to 64, not "4x"'),
             ("kdeflate", ["in.txt"], "one input and one output are needed"),
             ("kcrc32", ["--quiet", "in.txt"], 'unknown option "--quiet"'),
         ]
@@ -124,6 +129,7 @@ class ToolCommandLines(unittest.TestCase):
             ("kzip", ["--", "out.zip", "-dash.txt"]),
             ("kdeflate", ["in.txt", "out.raw"]),
             ("kdeflate", ["-1", "-t", "2", "--", "-dash.txt", "out.raw"]),
+            ("kdeflate", ["-t", "64", "in.txt", "out.raw"]),
         ]
         for tool, args in cases:
             with self.subTest(tool=tool, args=args):

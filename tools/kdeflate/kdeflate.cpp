@@ -1,5 +1,5 @@
 // kdeflate [-1 .. -8] [-t N] IN OUT: writes the raw Deflate stream of the file IN to OUT, on N
-// threads (1 to 8, default 1); the stream is the same for every N. OUT is written under a
+// threads (1 to 64, default 1); the stream is the same for every N. OUT is written under a
 // temporary name beside it and takes its place only once the whole stream was written.
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "tools/common/tool_files.h"
 #include "zip/deflate/deflate.h"
+#include "zip/parallel/compression_threads.h"
 
 namespace {
 
@@ -57,15 +58,13 @@ std::uint32_t FlushOutput(void* writer, const std::uint8_t* data, std::uint32_t*
 constexpr tools::ToolInfo kTool = {
     "kdeflate", "usage: kdeflate [-1 .. -8] [-t THREADS] IN OUT\n"
                 "Writes the raw Deflate stream of the file IN to OUT (default level 8),\n"
-                "compressed on 1 to 8 threads (default 1); the stream is the same.\n"
+                "compressed on 1 to 64 threads (default 1); the stream is the same.\n"
                 "OUT is replaced only when the whole stream was written.\n"};
 
 int Fail(const char* action, const std::string& path, const char* reason) {
     tools::ReportFailure(kTool.name, action, path, reason);
     return 1;
 }
-
-constexpr unsigned kMaxThreads = 8;
 
 struct Arguments {
     int level = 8;
@@ -74,11 +73,8 @@ struct Arguments {
 };
 
 bool ParseThreads(const std::string& count, unsigned* threads) {
-    if (count.size() != 1 || count[0] < '1' || count[0] > static_cast<char>('0' + kMaxThreads)) {
-        return false;
-    }
-    *threads = static_cast<unsigned>(count[0] - '0');
-    return true;
+    *threads = zip::ParseThreadCount(count);
+    return *threads != 0;
 }
 
 // -1 when the tool goes on to compress, else its exit status.
@@ -94,7 +90,9 @@ int Parse(int argc, char** argv, Arguments* arguments) {
         if (option != "-t") {
             arguments->level = option[1] - '0';
         } else if (!ParseThreads(value, &arguments->threads)) {
-            return tools::BadArgument(kTool, "-t takes a count of threads from 1 to 8");
+            return tools::BadArgument(kTool, "-t takes a count of threads from 1 to " +
+                                                 std::to_string(zip::kMaxCompressionThreads) +
+                                                 ", not \"" + value + "\"");
         }
     }
     arguments->operands = line.operands;

@@ -5,19 +5,17 @@
 #include <thread>
 
 namespace zip {
-namespace {
 
-// The setting's number, or 0 for anything that is not a plain decimal within the range.
-unsigned ParseThreadSetting(const char* setting) {
-    if (setting == nullptr || *setting == '\0') {
+unsigned ParseThreadCount(std::string_view text) {
+    if (text.empty()) {
         return 0;
     }
     unsigned value = 0;
-    for (const char* c = setting; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
             return 0;
         }
-        value = value * 10 + static_cast<unsigned>(*c - '0');
+        value = value * 10 + static_cast<unsigned>(c - '0');
         if (value > kMaxCompressionThreads) {
             return 0;
         }
@@ -25,19 +23,36 @@ unsigned ParseThreadSetting(const char* setting) {
     return value;
 }
 
-} // namespace
-
-unsigned ChooseCompressionThreads(unsigned cores, const char* setting) {
-    const unsigned chosen = ParseThreadSetting(setting);
-    if (chosen != 0) {
-        return chosen;
+ThreadChoice ChooseCompressionThreads(unsigned cores, const char* setting) {
+    ThreadChoice choice;
+    // Set but empty is taken as unset, as shells leave it.
+    if (setting != nullptr && *setting == '\0') {
+        setting = nullptr;
     }
-    return std::clamp(cores, 1u, kMaxCompressionThreads);
+    if (setting != nullptr) {
+        choice.threads = ParseThreadCount(setting);
+        if (choice.threads != 0) {
+            return choice;
+        }
+    }
+    choice.threads = std::clamp(cores, 1u, kMaxCompressionThreads);
+    if (setting != nullptr) {
+        const std::string count = std::to_string(choice.threads);
+        choice.problem = "KESTRO_THREADS=\"" + std::string(setting) +
+                         "\" is not a count of threads from 1 to " +
+                         std::to_string(kMaxCompressionThreads) + "; using " + count +
+                         (choice.threads == 1 ? " thread" : " threads") + ", the machine's cores";
+    }
+    return choice;
+}
+
+ThreadChoice ChooseCompressionThreads() {
+    return ChooseCompressionThreads(std::thread::hardware_concurrency(),
+                                    std::getenv("KESTRO_THREADS"));
 }
 
 unsigned CompressionThreads() {
-    return ChooseCompressionThreads(std::thread::hardware_concurrency(),
-                                    std::getenv("KESTRO_THREADS"));
+    return ChooseCompressionThreads().threads;
 }
 
 } // namespace zip

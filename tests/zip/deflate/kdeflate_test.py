@@ -107,8 +107,8 @@ class KdeflateTest(unittest.TestCase):
 
     def test_bad_options_are_refused(self):
         for args in ([], ["-9", "a", "b"], ["-0", "a", "b"], ["x", "y", "z"], ["only"],
-                     ["-t", "0", "a", "b"], ["-t", "9", "a", "b"], ["-t", "a", "b"],
-                     ["-t", "12", "a", "b"]):
+                     ["-t", "0", "a", "b"], ["-t", "65", "a", "b"], ["-t", "a", "b"],
+                     ["-t", "100", "a", "b"], ["-t", "1x", "a", "b"]):
             with self.subTest(args=args):
                 result = self.run_tool(*args)
                 self.assertNotEqual(result.returncode, 0)

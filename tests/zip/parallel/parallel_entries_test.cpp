@@ -694,22 +694,40 @@ TEST(ParallelEntries, HeldBytesAreWhatTheSinkReceivedLessWhatTheWriterLetGo) {
     count();
 }
 
-TEST(CompressionThreads, CoresWithinOneToEightUnlessTheSettingChoosesACount) {
+// A count the setting gives is taken up to the maximum, never cut to the machine; anything else
+// falls back to the machine's cores and says so, naming the setting as it was written.
+TEST(CompressionThreads, SettingTakesAnyCountToTheMaximumAndAnythingElseIsToldAndFallsBack) {
     struct Case {
         unsigned cores;
         const char* setting;
         unsigned expected;
+        bool told;
     };
     const Case cases[] = {
-        {0, nullptr, 1},  {1, nullptr, 1}, {2, nullptr, 2}, {8, nullptr, 8},      {9, nullptr, 8},
-        {64, nullptr, 8}, {2, "1", 1},     {2, "8", 8},     {16, "3", 3},         {4, "03", 3},
-        {2, "9", 2},      {2, "0", 2},     {2, "", 2},      {2, "two", 2},        {2, "2x", 2},
-        {2, "-1", 2},     {2, " 1", 2},    {64, "100", 8},  {1, "4294967297", 1},
+        {0, nullptr, 1, false},   {1, nullptr, 1, false},       {2, nullptr, 2, false},
+        {15, nullptr, 15, false}, {64, nullptr, 64, false},     {200, nullptr, 64, false},
+        {2, "", 2, false},        {2, "1", 1, false},           {2, "15", 15, false},
+        {16, "3", 3, false},      {4, "03", 3, false},          {2, "64", 64, false},
+        {2, "0064", 64, false},   {15, "0", 15, true},          {15, "65", 15, true},
+        {15, "100", 15, true},    {15, "two", 15, true},        {15, "2x", 15, true},
+        {15, "-1", 15, true},     {15, " 1", 15, true},         {15, "1 ", 15, true},
+        {15, "+4", 15, true},     {15, "4294967297", 15, true}, {0, "eight", 1, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zip::ChooseCompressionThreads(c.cores, c.setting), c.expected)
-            << c.cores << " cores, setting " << (c.setting ? c.setting : "(unset)");
+        const zip::ThreadChoice choice = zip::ChooseCompressionThreads(c.cores, c.setting);
+        const std::string what =
+            std::to_string(c.cores) + " cores, setting " + (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(choice.threads, c.expected) << what;
+        EXPECT_EQ(!choice.problem.empty(), c.told) << what;
+        if (c.told) {
+            EXPECT_NE(choice.problem.find(std::string("\"") + c.setting + "\""), std::string::npos)
+                << choice.problem;
+            EXPECT_NE(choice.problem.find("from 1 to 64"), std::string::npos) << choice.problem;
+        }
     }
+    EXPECT_EQ(zip::ChooseCompressionThreads(15, "x").problem,
+              "KESTRO_THREADS=\"x\" is not a count of threads from 1 to 64; using 15 threads, the "
+              "machine's cores");
     const unsigned here = zip::CompressionThreads();
     EXPECT_GE(here, 1u);
     EXPECT_LE(here, zip::kMaxCompressionThreads);
