@@ -111,7 +111,8 @@ build_preset() {
         return
     fi
     echo "=== $preset: build${targets[*]:+ (${targets[*]#--target })}"
-    if ! cmake --build --preset "$preset" "${targets[@]}"; then
+    # As many compile jobs as the machine has cores (two on the smallest, as in the presets).
+    if ! cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"; then
         preset_failed "$preset" "build failed ($(seconds_since "$started") s)"
         echo "not built" >"build/ctest-$preset.built"
         return
