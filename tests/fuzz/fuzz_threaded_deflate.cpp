@@ -1,7 +1,7 @@
 // libFuzzer target: a large entry compressed with its parse shared by threads must give the
 // one-thread stream byte for byte. The input is a recipe, so that short inputs make entries large
-// enough to be cut: byte 0 picks the helper threads and the overlap between stretches, byte 1 the
-// entry's length, and the rest is a pattern repeated to that length, each copy with one byte
+// enough to be cut: byte 0 picks the threads (2 to 64) and the overlap between stretches, byte 1
+// the entry's length, and the rest is a pattern repeated to that length, each copy with one byte
 // changed (a counter) so that repeats are neither exact nor aligned with the stretches.
 #include <algorithm>
 #include <cstdint>
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zd::StretchOptions options;
     options.stretch_bytes = zd::kMinStretchBytes;
     options.overlap_bytes = 16u << (data[0] & 7);
-    const unsigned helpers = 1 + (data[0] >> 3) % 7;
+    // 2, 4, 8, 16 or 64 threads in all: past the cores too, where helpers take turns.
+    constexpr unsigned kHelpers[] = {1, 3, 7, 15, 63};
+    const unsigned helpers = kHelpers[(data[0] >> 3) % 5];
     const std::vector<std::uint8_t> serial = Compress(*serial_state, entry, 0, options);
     const std::vector<std::uint8_t> threaded = Compress(*threaded_state, entry, helpers, options);
     Check(threaded == serial);

@@ -62,6 +62,13 @@ public:
         bit_count_ += n;
     }
 
+    // Appends the low `n` bits of `value` (which holds no higher bits), up to kWordBits - 16 after
+    // a Drain().
+    void PutWord(Word value, int n) {
+        bit_buf_ |= value << bit_count_;
+        bit_count_ += n;
+    }
+
     // Puts a code and its extra bits: as one put where the word holds both, else as two puts with
     // a drain between them.
     void PutWithExtra(std::uint32_t code, int code_bits, std::uint32_t extra, int extra_bits) {

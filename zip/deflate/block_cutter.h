@@ -3,12 +3,13 @@
 //
 // The tally says after which symbols the rule is due (every 4,096 symbols, and when its buffer is
 // full); there ct_block_should_end weighs the block's symbols against the input they cover. An
-// ended block is handed to ct_end_block with its input where that is still at hand, so that it
-// may be stored, and the tally then takes its counters back. The entry's own loops and the
-// threaded block writer both cut through a BlockCutter, so that a threaded stream's blocks end
-// where the serial loop ends them. `Input` says where a block's input is: in the window
-// (WindowInput, positions counted in the window, which its slides move) or in the input the
-// threads read ahead (parallel_deflate.cpp).
+// ended block is handed on with its input where that is still at hand, so that it may be stored,
+// and the tally then takes its counters back. The entry's own loops and the threaded block writer
+// both cut through a BlockCutter, so that a threaded stream's blocks end where the serial loop
+// ends them. `Output` says where a block's input is and how an ended block is made: in the window
+// (WindowOutput, positions counted in the window, which its slides move), made at once by
+// ct_end_block; or in the input the threads read ahead, coded by any thread and appended in order
+// (parallel_deflate.cpp).
 #include <cstdint>
 
 #include "zip/deflate/deflate_internal.h"
@@ -19,20 +20,22 @@ namespace zip::deflate {
 // covers. Nonzero when the block is to end.
 int ct_block_should_end(const CompressorState* state, std::int64_t covered);
 
-// A block's input in the window: it can be stored only while its start is still there.
-struct WindowInput {
+// A block's input in the window, where it can be stored only while its start is still there;
+// the block made at once.
+struct WindowOutput {
     const std::uint8_t* window;
 
-    const std::uint8_t* block_input(std::int64_t begin, std::uint32_t) const {
-        return begin >= 0 ? window + begin : nullptr;
+    std::uint32_t end_block(CompressorState* state, std::int64_t begin, std::uint32_t length,
+                            bool last) const {
+        return ct_end_block(state, begin >= 0 ? window + begin : nullptr, length, last);
     }
 };
 
-template <typename Input> class BlockCutter {
+template <typename Output> class BlockCutter {
 public:
     // The block begins at `begin`.
-    BlockCutter(CompressorState* state, Input& input, std::int64_t begin)
-        : state_(state), input_(&input), begin_(begin) {}
+    BlockCutter(CompressorState* state, Output& output, std::int64_t begin)
+        : state_(state), output_(&output), begin_(begin) {}
 
     // Whether the block ends with the symbol the tally found the rule due after, weighing the
     // input from the block's begin up to `pos`.
@@ -42,8 +45,7 @@ public:
     // after the `last` block); `tally`, written back before, takes its counters again.
     template <typename Tally> std::uint32_t cut(std::int64_t end, bool last, Tally& tally) {
         const auto length = static_cast<std::uint32_t>(end - begin_);
-        const std::uint32_t size =
-            ct_end_block(state_, input_->block_input(begin_, length), length, last);
+        const std::uint32_t size = output_->end_block(state_, begin_, length, last);
         begin_ = end;
         tally.reload();
         return size;
@@ -54,7 +56,7 @@ public:
 
 private:
     CompressorState* const state_;
-    Input* const input_;
+    Output* const output_;
     std::int64_t begin_;
 };
 

@@ -1,6 +1,7 @@
 // Block output: symbol tallies, the choice of stored, fixed or dynamic block, and the block
 // header and symbols as bits.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "zip/deflate/bit_writer_inline.h"
@@ -279,8 +280,19 @@ void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const Tre
     out.Finish();
 }
 
-std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
-                           bool last) {
+namespace {
+
+enum class BlockKind { stored, fixed, dynamic };
+
+struct BlockPlan {
+    BlockKind kind;
+    int last_length_code;
+};
+
+// Builds the block's trees and chooses its kind: stored where that is smallest and its input is
+// at hand. The choice depends on the block's symbols and input alone, never on where in the
+// stream the block begins.
+BlockPlan plan_block(CompressorState* state, bool storable, std::uint32_t length) {
     BlockTally& tally = state->tally;
     tally.kind_bits[tally.sym_count >> 3] = tally.kind_byte;
     ct_make_tree(state, &tally.lit_desc);
@@ -290,27 +302,106 @@ std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, st
     const std::uint32_t dynamic_cost = (tally.dyn_bits + 3 + 7) >> 3;
     const std::uint32_t fixed_cost = (tally.fixed_bits + 3 + 7) >> 3;
     const std::uint32_t best = std::min(dynamic_cost, fixed_cost);
-
-    if (length + 4 <= best && start != nullptr) {
-        store_block(state, start, length, last);
-    } else {
-        if (fixed_cost == best) {
-            fixed_block(state, last);
-        } else {
-            dynamic_block(state, last_length_code, last);
-        }
-        tally.out_bytes += tally.out_bits >> 3;
-        tally.out_bits &= 7;
+    if (length + 4 <= best && storable) {
+        return {BlockKind::stored, last_length_code};
     }
+    return {fixed_cost == best ? BlockKind::fixed : BlockKind::dynamic, last_length_code};
+}
+
+void write_coded(CompressorState* state, const BlockPlan& plan, bool last) {
+    BlockTally& tally = state->tally;
+    if (plan.kind == BlockKind::fixed) {
+        fixed_block(state, last);
+    } else {
+        dynamic_block(state, plan.last_length_code, last);
+    }
+    tally.out_bytes += tally.out_bits >> 3;
+    tally.out_bits &= 7;
+}
+
+// The stream's size checked against the bits written, and the end of the last block.
+std::uint32_t close_block(CompressorState* state, bool last) {
+    BlockTally& tally = state->tally;
     if (tally.out_bytes * 8 + tally.out_bits != state->bits.bits_total) {
         state->error = Error::size_mismatch;
     }
-    ct_reset_block(state);
     if (last) {
         bits_align(state);
         tally.out_bits += 7;
     }
     return tally.out_bytes + (tally.out_bits >> 3);
+}
+
+} // namespace
+
+std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
+                           bool last) {
+    const BlockPlan plan = plan_block(state, start != nullptr, length);
+    if (plan.kind == BlockKind::stored) {
+        store_block(state, start, length, last);
+    } else {
+        write_coded(state, plan, last);
+    }
+    const std::uint32_t size = close_block(state, last);
+    ct_reset_block(state);
+    return size;
+}
+
+bool ct_code_block_apart(CompressorState* state, bool storable, std::uint32_t length, bool last) {
+    const BlockPlan plan = plan_block(state, storable, length);
+    if (plan.kind == BlockKind::stored) {
+        return false;
+    }
+    write_coded(state, plan, last);
+    if (state->tally.out_bytes * 8 + state->tally.out_bits != state->bits.bits_total) {
+        state->error = Error::size_mismatch;
+    }
+    return true;
+}
+
+std::uint32_t ct_append_coded_block(CompressorState* state, const std::uint8_t* bits,
+                                    std::uint32_t bit_count, bool last) {
+    // As many whole bytes a put as the word holds after a drain: six, or two in a 32-bit word.
+    constexpr std::uint32_t kStepBytes = (BitSink::kWordBits - 16) / 8;
+    BitSink out(state);
+    std::uint32_t at = 0; // in bytes
+    for (; (at + kStepBytes) * 8 <= bit_count; at += kStepBytes) {
+        BitSink::Word value = 0;
+        std::memcpy(&value, bits + at, kStepBytes); // little-endian targets
+        out.PutWord(value, static_cast<int>(8 * kStepBytes));
+        out.Drain();
+    }
+    for (std::uint32_t rest = bit_count - at * 8; rest != 0; ++at) {
+        const std::uint32_t n = rest < 8 ? rest : 8;
+        out.Put(bits[at] & ((1u << n) - 1), static_cast<int>(n));
+        out.Drain();
+        rest -= n;
+    }
+    out.Finish();
+    BlockTally& tally = state->tally;
+    tally.out_bits += bit_count;
+    tally.out_bytes += tally.out_bits >> 3;
+    tally.out_bits &= 7;
+    return close_block(state, last);
+}
+
+std::uint32_t ct_append_stored_block(CompressorState* state, const std::uint8_t* start,
+                                     std::uint32_t length, bool last) {
+    store_block(state, start, length, last);
+    return close_block(state, last);
+}
+
+void ct_copy_block_symbols(const BlockTally& from, BlockTally& to) {
+    std::copy(std::begin(from.lit_tree), std::end(from.lit_tree), to.lit_tree);
+    std::copy(std::begin(from.dist_tree), std::end(from.dist_tree), to.dist_tree);
+    std::copy_n(from.sym_buf, from.sym_count, to.sym_buf);
+    std::copy_n(from.dist_buf, from.dist_count, to.dist_buf);
+    std::copy_n(from.kind_bits, (from.sym_count >> 3) + 1, to.kind_bits);
+    to.sym_count = from.sym_count;
+    to.dist_count = from.dist_count;
+    to.kind_byte = from.kind_byte;
+    to.dyn_bits = from.dyn_bits;
+    to.fixed_bits = from.fixed_bits;
 }
 
 } // namespace zip::deflate

@@ -101,6 +101,18 @@ std::uint32_t bits_reverse(std::uint32_t value, int n); // n from 0 to 16
 void ct_init(CompressorState* state);
 std::uint32_t ct_end_block(CompressorState* state, const std::uint8_t* start, std::uint32_t length,
                            bool last);
+// A block coded apart from the stream, in its own state, from bit 0 of its own output: the
+// trees, the choice of kind and the bits. False, with nothing written, where the block is to be
+// stored: a stored block's bytes begin at a byte of the stream, which only the stream knows.
+bool ct_code_block_apart(CompressorState* state, bool storable, std::uint32_t length, bool last);
+// The stream's side of a block coded apart: its `bit_count` bits appended where the stream stands,
+// or, for one to be stored, the stored block; both return the stream's size as ct_end_block does.
+std::uint32_t ct_append_coded_block(CompressorState* state, const std::uint8_t* bits,
+                                    std::uint32_t bit_count, bool last);
+std::uint32_t ct_append_stored_block(CompressorState* state, const std::uint8_t* start,
+                                     std::uint32_t length, bool last);
+// What a block's coding reads of a tally: its counts, symbols and kind bits.
+void ct_copy_block_symbols(const BlockTally& from, BlockTally& to);
 
 // The match loops (deflate_run.cpp), over the window an entry has opened (window.h).
 std::uint32_t deflate_run(CompressorState* state);

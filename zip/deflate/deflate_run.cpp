@@ -12,7 +12,7 @@ namespace zip::deflate {
 namespace {
 
 // The entry's own loops cut blocks over the window.
-using WindowCutter = BlockCutter<WindowInput>;
+using WindowCutter = BlockCutter<WindowOutput>;
 
 // Reads more input when the lookahead is short. A candidate the loop holds across it moves with
 // the tables when the entry moves to the window's start; a slide leaves it as it is.
@@ -208,8 +208,8 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
     // the few literals between the matches of text, so only a longer run of them leads there.
     constexpr std::uint32_t kStretchAfter = 16;
     std::uint32_t literal_run = 0;
-    WindowInput input{window};
-    WindowCutter cutter(state, input, at.pos);
+    WindowOutput output{window};
+    WindowCutter cutter(state, output, at.pos);
 
     while (at.lookahead != 0) {
         if constexpr (kIndexed) {
@@ -316,8 +316,8 @@ std::uint32_t deflate_greedy(CompressorState* state) {
     std::uint32_t match_len = 0;
     w.prev_len = kMinMatch - 1;
     SymbolTally tally(state);
-    WindowInput input{w.window};
-    WindowCutter cutter(state, input, w.pos);
+    WindowOutput output{w.window};
+    WindowCutter cutter(state, output, w.pos);
 
     while (w.lookahead != 0) {
         if (w.lookahead >= kMinMatch) {

@@ -9,8 +9,9 @@
 // were taken, and window positions are the entry loop's own). The stream takes the first
 // parse's symbols up to that position and this one's after it. Where the two never meet, the
 // entry's parse is carried on by a stretch started from its own last state, so the stream never
-// rests on a guess. Block ends, trees and bits then follow from the joined symbols in order, on
-// the calling thread, as the entry's own loop makes them.
+// rests on a guess. Block ends then follow from the joined symbols in order, on the calling thread,
+// as the entry's own loop makes them; each ended block's trees and bits are made by any thread into
+// a buffer of its own, and the calling thread appends the finished blocks in order.
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -39,7 +40,20 @@ constexpr std::uint32_t kEndGuard = 1024;
 // its start is in the window.
 constexpr std::uint64_t kKeptInput = kWindowSize + kHalfWindow;
 
-using Chunk = std::vector<std::uint8_t>;
+// A stretch's worth of input as read: its bytes are not cleared first, as the reads fill all that
+// counts.
+class Chunk {
+public:
+    explicit Chunk(std::uint32_t capacity) : bytes_(new std::uint8_t[capacity]) {}
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    void set_size(std::size_t size) { size_ = size; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
 using ChunkRef = std::shared_ptr<const Chunk>;
 
 // The input read so far, in chunks of a stretch each, from the position of the first chunk kept.
@@ -77,7 +91,7 @@ public:
             if (have == 0) {
                 break;
             }
-            chunk->resize(have);
+            chunk->set_size(have);
             chunks_.push_back(std::move(chunk));
             read_end_ += have;
         }
@@ -208,9 +222,54 @@ void parse_aside(CompressorState& state, int level, Stretch& stretch) {
     state.error = error;
 }
 
-// Stretches waiting to be parsed, parsed by helper threads and by the calling thread while it
-// waits for one. A helper never waits for anything but work, and the calling thread waits only
-// for a stretch that a helper is parsing, so no wait can last.
+// Room for the bits of any block: at most 48 bits a symbol, and the block's header.
+constexpr std::uint32_t kBlockBitsCapacity = 6 * kSymbolBufferSize + 2048;
+
+// A block the block writer ended, coded by any thread into a buffer of its own and appended to
+// the stream by the calling thread, in order.
+struct BlockJob {
+    // Neither is cleared: only what a block writes is read back, so pages no block reaches are
+    // never touched.
+    std::unique_ptr<BlockTally> tally{new BlockTally};
+    std::unique_ptr<std::uint8_t[]> bits{new std::uint8_t[kBlockBitsCapacity]};
+    std::uint32_t length = 0;
+    bool last = false;
+    // The block's input where it may still be stored, else null; in a chunk it holds, or copied.
+    const std::uint8_t* input = nullptr;
+    std::vector<ChunkRef> held;
+    std::vector<std::uint8_t> copied;
+    // Once coded: its bits, or none where it is to be stored.
+    bool coded = false;
+    std::uint32_t bit_count = 0;
+    Error error = Error::none;
+    // How far one thread would have read once this block was written; 0 for no news.
+    std::uint64_t reached_after = 0;
+    bool done = false; // under the queue's lock
+};
+
+// Codes `job` on `state`, a state of the thread's own between entries: its tally and bit writer
+// are set up afresh for the block, the bit writer over the job's buffer, from bit 0.
+void code_block(CompressorState& state, int level, BlockJob& job) {
+    state.level = level;
+    state.error = Error::none;
+    state.writer = nullptr;
+    state.flush_output = nullptr;
+    ct_init(&state);
+    bits_init(&state, job.bits.get(), kBlockBitsCapacity, false);
+    ct_copy_block_symbols(*job.tally, state.tally);
+    job.coded = ct_code_block_apart(&state, job.input != nullptr, job.length, job.last);
+    const BitOutput& out = state.bits;
+    // The bits still held go after the whole bytes, in the same order.
+    job.bits[out.pending] = static_cast<std::uint8_t>(out.bit_buf);
+    job.bits[out.pending + 1] = static_cast<std::uint8_t>(out.bit_buf >> 8);
+    job.bit_count = out.bits_total;
+    job.error = state.error;
+}
+
+// Stretches waiting to be parsed and blocks waiting to be coded, taken by helper threads (blocks
+// first: the stream waits for them in order) and by the calling thread while it waits for one. A
+// helper never waits for anything but work, and the calling thread waits only for a stretch or a
+// block that a helper is working on, so no wait can last.
 class StretchQueue {
 public:
     // With `helpers` threads, borrowed from `lender` where one is given, else started here.
@@ -254,6 +313,36 @@ public:
         changed_.notify_one();
     }
 
+    void push(BlockJob* block) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            blocks_.push_back(block);
+        }
+        changed_.notify_one();
+    }
+
+    bool done(const BlockJob& block) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return block.done;
+    }
+
+    // Returns once `block` is coded, coding it on `state` where nobody has taken it yet.
+    void wait_for(BlockJob& block, CompressorState& state) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!block.done) {
+            const auto it = std::find(blocks_.begin(), blocks_.end(), &block);
+            if (it == blocks_.end()) {
+                changed_.wait(lock);
+                continue;
+            }
+            blocks_.erase(it);
+            lock.unlock();
+            code_block(state, level_, block);
+            lock.lock();
+            block.done = true;
+        }
+    }
+
     // Returns once `stretch` is parsed, parsing waiting ones on `state` meanwhile: that one first.
     void wait_for(Stretch& stretch, CompressorState& state) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -290,9 +379,20 @@ private:
         }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+            changed_.wait(lock,
+                          [this] { return closing_ || !waiting_.empty() || !blocks_.empty(); });
             if (closing_) {
                 return;
+            }
+            if (!blocks_.empty()) {
+                BlockJob* block = blocks_.front();
+                blocks_.pop_front();
+                lock.unlock();
+                code_block(*state, level_, *block);
+                lock.lock();
+                block->done = true;
+                changed_.notify_all();
+                continue;
             }
             Stretch* next = waiting_.front();
             waiting_.pop_front();
@@ -308,36 +408,116 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Stretch*> waiting_;
+    std::deque<BlockJob*> blocks_;
     bool closing_ = false;
     const ThreadLender* const lender_;
     void* lent_ = nullptr; // the lender's token
     std::vector<std::thread> threads_;
 };
 
-// A block's input for the threaded block writer, in input positions: in the input read ahead,
-// and storable while its start is in the window the entry's own loop would have (`window`).
-class ReadAheadInput {
+// The threaded block writer's blocks: each ended block is handed to the queue with its symbols
+// and its input where it can still be stored (its start in the window the entry's own loop would
+// have, `window`), and the calling thread appends the coded blocks to the stream in order. What
+// one thread would have read by a point of the stream is told only once the blocks before that
+// point are appended, so that the source and the sink see their calls in one thread's order.
+class BlockHandOff {
 public:
-    ReadAheadInput(const InputChunks& input, const WindowPlace& window)
-        : input_(input), window_(window), stored_(kWindowSize) {}
+    BlockHandOff(const InputChunks& input, const WindowPlace& window, StretchQueue& queue,
+                 std::size_t most_pending)
+        : input_(input), window_(window), queue_(queue), most_pending_(most_pending) {}
 
-    const std::uint8_t* block_input(std::int64_t begin, std::uint32_t length) {
-        const auto from = static_cast<std::uint64_t>(begin);
-        if (from < window_.base()) {
-            return nullptr;
+    std::uint32_t end_block(CompressorState* state, std::int64_t begin, std::uint32_t length,
+                            bool last) {
+        std::unique_ptr<BlockJob> job = take_job();
+        job->length = length;
+        job->last = last;
+        place_input(*job, static_cast<std::uint64_t>(begin));
+        ct_copy_block_symbols(state->tally, *job->tally);
+        ct_reset_block(state);
+        pending_.push_back(std::move(job));
+        queue_.push(pending_.back().get());
+        std::uint32_t size = 0;
+        while (!pending_.empty() &&
+               (last || pending_.size() > most_pending_ || queue_.done(*pending_.front()))) {
+            size = append_oldest(state);
         }
-        const std::uint8_t* start = input_.find(from, length);
-        if (start == nullptr) {
-            input_.copy(from, length, stored_.data()); // it spans two chunks
-            start = stored_.data();
+        return size;
+    }
+
+    // One thread would have read up to `pos` by now.
+    void reached(std::uint64_t pos) {
+        if (pending_.empty()) {
+            input_.reached(pos);
+            return;
         }
-        return start;
+        pending_.back()->reached_after = std::max(pending_.back()->reached_after, pos);
     }
 
 private:
+    std::unique_ptr<BlockJob> take_job() {
+        if (spare_.empty()) {
+            return std::make_unique<BlockJob>();
+        }
+        std::unique_ptr<BlockJob> job = std::move(spare_.back());
+        spare_.pop_back();
+        job->done = false;
+        job->reached_after = 0;
+        return job;
+    }
+
+    void place_input(BlockJob& job, std::uint64_t from) {
+        job.input = nullptr;
+        job.held.clear();
+        if (from < window_.base()) {
+            return;
+        }
+        std::uint64_t first = 0;
+        job.held = input_.span(from, from + job.length, first);
+        if (job.held.size() == 1) {
+            job.input = job.held.front()->data() + (from - first);
+            return;
+        }
+        job.held.clear(); // it spans two chunks, or none for an empty block
+        job.copied.resize(std::max<std::uint32_t>(job.length, 1));
+        input_.copy(from, job.length, job.copied.data());
+        job.input = job.copied.data();
+    }
+
+    std::uint32_t append_oldest(CompressorState* state) {
+        BlockJob& job = *pending_.front();
+        queue_.wait_for(job, coder());
+        if (job.error != Error::none) {
+            state->error = job.error;
+        }
+        const std::uint32_t size =
+            job.coded ? ct_append_coded_block(state, job.bits.get(), job.bit_count, job.last)
+                      : ct_append_stored_block(state, job.input, job.length, job.last);
+        if (job.reached_after != 0) {
+            input_.reached(job.reached_after);
+        }
+        job.held.clear();
+        spare_.push_back(std::move(pending_.front()));
+        pending_.pop_front();
+        return size;
+    }
+
+    // The calling thread's own state for coding a block nobody took: its stream's state is in
+    // the middle of the next block.
+    CompressorState& coder() {
+        if (!coder_) {
+            coder_ = new_state();
+        }
+        return *coder_;
+    }
+
     const InputChunks& input_;
     const WindowPlace& window_;
-    std::vector<std::uint8_t> stored_;
+    StretchQueue& queue_;
+    // Blocks handed on and not yet appended: beyond this many, the oldest is waited for.
+    const std::size_t most_pending_;
+    std::deque<std::unique_ptr<BlockJob>> pending_;
+    std::vector<std::unique_ptr<BlockJob>> spare_;
+    StatePtr coder_;
 };
 
 // The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
@@ -346,9 +526,11 @@ private:
 // the loop stops at.
 class BlockWriter {
 public:
-    BlockWriter(CompressorState* state, const InputChunks& input)
-        : input_(input), tally_(state), stored_(input, window_), cutter_(state, stored_, 0) {
-        input_.reached(kWindowSize); // the first read fills the window
+    BlockWriter(CompressorState* state, const InputChunks& input, StretchQueue& queue,
+                std::size_t most_pending)
+        : input_(input), tally_(state), blocks_(input, window_, queue, most_pending),
+          cutter_(state, blocks_, 0) {
+        blocks_.reached(kWindowSize); // the first read fills the window
     }
 
     std::uint64_t position() const { return pos_; }
@@ -389,7 +571,7 @@ private:
     // position has reached the slide point.
     void arrive(std::uint64_t pos) {
         if (window_.stop_at(pos, input_.total())) {
-            input_.reached(window_.base() + kWindowSize); // and is read to its end
+            blocks_.reached(window_.base() + kWindowSize); // and is read to its end
         }
     }
 
@@ -397,8 +579,8 @@ private:
     SymbolTally tally_;
     std::uint64_t pos_ = 0;
     WindowPlace window_;
-    ReadAheadInput stored_;
-    BlockCutter<ReadAheadInput> cutter_;
+    BlockHandOff blocks_;
+    BlockCutter<BlockHandOff> cutter_;
 };
 
 // Replays the chunks read so far, then reads on from the source: for an input found too small to
@@ -425,7 +607,8 @@ class ParallelRun {
 public:
     ParallelRun(CompressorState& state, int level, InputChunks& input, unsigned helpers,
                 StretchOptions& options, const ThreadLender* lender)
-        : state_(state), level_(level), options_(options), input_(input), output_(&state, input_),
+        : state_(state), level_(level), options_(options), input_(input),
+          output_(&state, input_, queue_, std::min<std::size_t>(helpers + 2, 10)),
           ahead_(helpers + 2 + std::min(helpers, 2u)), queue_(level, helpers, lender) {}
 
     std::uint32_t run() {
@@ -591,7 +774,7 @@ private:
     std::deque<std::unique_ptr<Stretch>> stretches_;
     std::uint64_t next_start_ = 0;
     bool last_made_ = false;
-    // Last: its threads are joined before the stretches they may be parsing go.
+    // Last: its threads are joined before the stretches and blocks they may be working on go.
     StretchQueue queue_;
 };
 

@@ -103,12 +103,12 @@ std::vector<Input> ShapedInputs(std::size_t size) {
     };
 }
 
-// The serial stream and the threaded ones, on 2 and 8 threads, must be the same bytes.
+// The serial stream and the threaded ones, on 2 to 64 threads, must be the same bytes.
 void ExpectSameStreams(const Bytes& input, const StretchOptions* stretches,
                        const std::string& what) {
     const auto serial = Compress(input);
     ASSERT_EQ(serial.error, zip::deflate::Error::none) << what;
-    for (unsigned threads : {2u, 8u}) {
+    for (unsigned threads : {2u, 4u, 8u, 16u, 64u}) {
         StretchOptions options = stretches != nullptr ? *stretches : StretchOptions{};
         Options threaded;
         threaded.helpers = threads - 1;
