@@ -294,7 +294,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             closing_ = true;
         }
-        changed_.notify_all();
+        work_.notify_all();
         if (lender_ != nullptr) {
             lender_->withdraw(lender_->lender, lent_);
         }
@@ -310,7 +310,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             waiting_.push_back(stretch);
         }
-        changed_.notify_one();
+        work_.notify_one();
     }
 
     void push(BlockJob* block) {
@@ -318,7 +318,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             blocks_.push_back(block);
         }
-        changed_.notify_one();
+        work_.notify_one();
     }
 
     bool done(const BlockJob& block) {
@@ -332,7 +332,7 @@ public:
         while (!block.done) {
             const auto it = std::find(blocks_.begin(), blocks_.end(), &block);
             if (it == blocks_.end()) {
-                changed_.wait(lock);
+                finished_.wait(lock);
                 continue;
             }
             blocks_.erase(it);
@@ -357,7 +357,7 @@ public:
                 waiting_.pop_front();
             }
             if (next == nullptr) {
-                changed_.wait(lock);
+                finished_.wait(lock);
                 continue;
             }
             lock.unlock();
@@ -379,8 +379,7 @@ private:
         }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock,
-                          [this] { return closing_ || !waiting_.empty() || !blocks_.empty(); });
+            work_.wait(lock, [this] { return closing_ || !waiting_.empty() || !blocks_.empty(); });
             if (closing_) {
                 return;
             }
@@ -391,7 +390,7 @@ private:
                 code_block(*state, level_, *block);
                 lock.lock();
                 block->done = true;
-                changed_.notify_all();
+                finished_.notify_one();
                 continue;
             }
             Stretch* next = waiting_.front();
@@ -400,13 +399,16 @@ private:
             parse(*state, level_, *next);
             lock.lock();
             next->done = true;
-            changed_.notify_all();
+            finished_.notify_one();
         }
     }
 
     const int level_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Helpers wait for work, and only the calling thread waits for work to be finished, so that a
+    // block or stretch handed on wakes one helper and one finished wakes the calling thread alone.
+    std::condition_variable work_;
+    std::condition_variable finished_;
     std::deque<Stretch*> waiting_;
     std::deque<BlockJob*> blocks_;
     bool closing_ = false;
