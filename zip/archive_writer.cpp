@@ -15,7 +15,7 @@ namespace {
 EntryDataEnd PieceNotWritten(const EntryPiece& piece) {
     return {piece.readFailure.result != ArchiveOk ? piece.readFailure
                                                   : EntryOutcome{ArchiveWriteError, 0},
-            0};
+            0, piece.bytesRead};
 }
 
 ArchiveLimits WithinFormat(const ArchiveLimits& limits) {
@@ -255,7 +255,7 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
     // The producer's own count must match what reached the archive, or the headers would lie.
-    if (source.bytesRead > limits_.maxSourceSize) {
+    if (data.bytesRead > limits_.maxSourceSize) {
         return {ArchiveWriteError, platform::kFileTooLarge};
     }
     if (currentPastRoom_) {
