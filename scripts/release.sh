@@ -78,9 +78,9 @@ mkdir -p build
 : >"$build_log"
 echo "release: building the 32-bit program (build/release) and kzip (build/release-tools); output in $build_log"
 quietly "configure the product (build/release)" cmake --preset release "${mailbox[@]}"
-quietly "build the product (build/release)" cmake --build --preset release
+quietly "build the product (build/release)" cmake --build --preset release -j "$(nproc)"
 quietly "configure the tools (build/release-tools)" cmake --preset release-tools
-quietly "build the tools (build/release-tools)" cmake --build --preset release-tools
+quietly "build the tools (build/release-tools)" cmake --build --preset release-tools -j "$(nproc)"
 
 program=build/release/kestro.exe
 version=$(python3 scripts/pe_image.py version "$program") || fail "cannot read the version of $program"

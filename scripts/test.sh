@@ -48,10 +48,18 @@ ctest_counts() {
     sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$1" | tail -n 1
 }
 
-# "TEST: Wine's line" for each crash in the output ctest shows of failed tests.
+# "TEST: what crashed" for each crash in the output ctest shows of failed tests: Wine's own line
+# on it, or an exit code that is a Windows exception (0xC0000005 and its kind, 0xC0000000 to
+# 0xC000FFFF), as the launcher reports the program's code.
 crashed_tests() {
     awk '/Test +#[0-9]+: / { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9]+:$/) test = $(i + 1) }
-         /wine: Unhandled / && !seen[test]++ { sub(/^.*wine: /, ""); print test ": " $0 }' "$1"
+         /wine: Unhandled / && !seen[test]++ {
+             line = $0; sub(/^.*wine: /, "", line); sub(/(\\n)?\x27?$/, "", line)
+             print test ": " line; next }
+         { for (i = 1; i <= NF; i++) {
+             word = $i; gsub(/[^0-9]/, "", word)
+             if (length(word) == 10 && word + 0 >= 3221225472 && word + 0 <= 3221291007 && !seen[test]++)
+                 printf "%s: a program ended with exception 0x%08X\n", test, word + 0 } }' "$1"
 }
 
 # Records a preset that failed; a failure before or instead of the tests counts as one failed test
@@ -103,7 +111,8 @@ build_preset() {
         return
     fi
     echo "=== $preset: build${targets[*]:+ (${targets[*]#--target })}"
-    if ! cmake --build --preset "$preset" "${targets[@]}"; then
+    # As many compile jobs as the machine has cores (two on the smallest, as in the presets).
+    if ! cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"; then
         preset_failed "$preset" "build failed ($(seconds_since "$started") s)"
         echo "not built" >"build/ctest-$preset.built"
         return

@@ -255,7 +255,10 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
     // The producer's own count must match what reached the archive, or the headers would lie.
-    if (data.bytesRead > limits_.maxSourceSize) {
+    // Its size when opened is fixed from then on; the count of bytes read is the writer's to look
+    // at only once the data ended whole: until then a worker may still be reading the source.
+    if (source.fileSize > limits_.maxSourceSize ||
+        (data.outcome.result == ArchiveOk && source.bytesRead > limits_.maxSourceSize)) {
         return {ArchiveWriteError, platform::kFileTooLarge};
     }
     if (currentPastRoom_) {
