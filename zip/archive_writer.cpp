@@ -15,7 +15,7 @@ namespace {
 EntryDataEnd PieceNotWritten(const EntryPiece& piece) {
     return {piece.readFailure.result != ArchiveOk ? piece.readFailure
                                                   : EntryOutcome{ArchiveWriteError, 0},
-            0, piece.bytesRead};
+            0};
 }
 
 ArchiveLimits WithinFormat(const ArchiveLimits& limits) {

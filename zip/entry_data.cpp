@@ -129,15 +129,12 @@ private:
 
 EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t method,
                                         EntryDataSink& sink) {
-    EntryDataEnd end;
     try {
-        end = method == kMethodStored ? Copy(source, sink) : Compress(source, sink);
+        return method == kMethodStored ? Copy(source, sink) : Compress(source, sink);
     } catch (const std::bad_alloc&) {
         // Before any read could fail: a compression that runs out of memory is told in Compress.
-        end = EntryDataEnd{};
+        return EntryDataEnd{};
     }
-    end.bytesRead = source.bytesRead;
-    return end;
 }
 
 // One piece per read, up to the end of the data.

@@ -58,13 +58,10 @@ protected:
 // error, by its own count exactly the bytes handed on; ArchiveFileError and the reason when a read
 // failed first (the data ended there, not at the file's end); ArchiveWriteError otherwise, memory
 // running out included, on the writer's thread and on a worker alike. The source holds the rest
-// (CRC-32, attributes).
+// (bytes read, CRC-32).
 struct EntryDataEnd {
     EntryOutcome outcome{ArchiveWriteError, 0};
     std::uint32_t size = 0; // bytes handed on
-    // Bytes read from the source when the data ended: past the writer's limit, the source is too
-    // large for the archive.
-    std::uint64_t bytesRead = 0;
 };
 
 class EntryDataProducer {

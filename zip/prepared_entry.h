@@ -11,14 +11,13 @@
 namespace zip {
 
 // One piece of the entry's data as the producer handed it on, with what the reading had met by
-// then: had this piece failed to reach the archive, the writer reading for itself would have read
-// no further, so only a read failure before it, and only the bytes read before it, decide the
-// entry's result.
+// then (ArchiveOk, or the read failure the producer told its sink of): had this piece failed to
+// reach the archive, the writer reading for itself would have read no further, so only a read
+// failure before it decides the entry's result.
 struct EntryPiece {
     const std::uint8_t* bytes = nullptr;
     std::uint32_t count = 0;
-    EntryOutcome readFailure; // ArchiveOk, or the read failure the producer told its sink of
-    std::uint64_t bytesRead = 0;
+    EntryOutcome readFailure;
 };
 
 class PreparedEntry {

@@ -58,9 +58,8 @@ bool EntryJob::Take(const std::uint8_t* bytes, std::uint32_t count) {
     if (abandoned_) {
         return false;
     }
-    // Take runs on the reading side, as ReadFailed does, and the source is that side's.
-    pieces_.push_back(
-        {std::vector<std::uint8_t>(bytes, bytes + count), readFailure_, source_.bytesRead});
+    // Take runs on the reading side, as ReadFailed does.
+    pieces_.push_back({std::vector<std::uint8_t>(bytes, bytes + count), readFailure_});
     waitingBytes_ += count;
     held_.Add(count);
     if (writerStreaming_) {
@@ -118,7 +117,6 @@ bool EntryJob::NextPiece(EntryPiece* piece) {
     piece->bytes = current_.bytes.data();
     piece->count = static_cast<std::uint32_t>(current_.bytes.size());
     piece->readFailure = current_.readFailure;
-    piece->bytesRead = current_.bytesRead;
     return true;
 }
 

@@ -67,8 +67,7 @@ public:
     }
     void PublishOpened(ArchiveResult result);
     // The producer's sink: waits for room; false when the writer gave the entry up, in which case
-    // the piece is dropped. The piece carries the read failure the producer told of so far and the
-    // bytes read from the source so far.
+    // the piece is dropped. The piece carries the read failure the producer told of so far.
     bool Take(const std::uint8_t* bytes, std::uint32_t count) override;
     bool Wanted() const override;
     void ReadFailed(const EntryOutcome& failure) override { readFailure_ = failure; }
@@ -105,7 +104,6 @@ private:
     struct Piece {
         std::vector<std::uint8_t> bytes;
         EntryOutcome readFailure;
-        std::uint64_t bytesRead = 0;
     };
     std::deque<Piece> pieces_;
     std::size_t waitingBytes_ = 0;

@@ -380,9 +380,9 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
          zip::ArchiveFileError, true},
         {"archive not created", [](Collection& s) { s.archiveUncreatable = true; },
          zip::ArchiveBadArgument, false},
-        // A file past the source limit that runs out of the archive's room first: one thread
-        // stops reading there and fails the entry for the archive's room, so a worker that read
-        // the whole file ahead of the writer must not fail it for the file's size.
+        // A file past the source limit whose data runs out of the archive's room first: one thread
+        // stops reading it there, while a worker has read it whole ahead of the writer; the
+        // entry's reason must not depend on how far its reading went.
         {"a file past the source limit that meets the archive's limit first",
          [&](Collection& s) {
              s = Collection("parallel-limits", {Log("before.erl", seed, 3000),
