@@ -1,7 +1,6 @@
 #include "collect/console_collection.h"
 
 #include <memory>
-#include <utility>
 
 #include "catalog/game_catalog.h"
 #include "collect/console_report.h"
@@ -25,18 +24,6 @@
 
 namespace {
 
-// A failure of the run: its exit code and what the console line says about it.
-class RunFailure {
-public:
-    RunFailure(std::u16string what, std::int32_t code) : what_(std::move(what)), code_(code) {}
-    const std::u16string& what() const { return what_; }
-    std::int32_t code() const { return code_; }
-
-private:
-    std::u16string what_;
-    std::int32_t code_;
-};
-
 // The install folder: the given base folder, else "BaseDir" of the game's key.
 std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
                                const std::optional<std::u16string>& baseFolder) {
@@ -49,9 +36,9 @@ std::u16string InstallFolderOf(const catalog::ConsoleGame& game,
     try {
         return logs::ReadInstallFolder(keyPath);
     } catch (const NotFoundException& failure) {
-        throw RunFailure(what + u"the value is missing or is not a string", failure.code());
+        throw Exception(what + u"the value is missing or is not a string", failure.code(), failure);
     } catch (const Exception& failure) {
-        throw RunFailure(what + u"the key cannot be opened or created", failure.code());
+        throw Exception(what + u"the key cannot be opened or created", failure.code(), failure);
     }
 }
 
@@ -62,23 +49,23 @@ void ChooseArchivePath(const std::optional<std::u16string>& archivePath, const s
                        platform::PathBuffer& archive) {
     if (archivePath) {
         if (!archive.Assign(*archivePath)) {
-            throw RunFailure(u"cannot create " + collect::Quoted(*archivePath) +
-                                 u": the path is too long",
-                             collect::kExitNoArchive);
+            throw Exception(u"cannot create " + collect::Quoted(*archivePath) +
+                                u": the path is too long",
+                            collect::kExitNoArchive);
         }
         return;
     }
     const std::u16string name = logs::ArchiveFileName(code);
     const std::u16string current = platform::CurrentDirectory();
     if (current.empty()) {
-        throw RunFailure(u"cannot create " + collect::Quoted(name) +
-                             u": the current folder cannot be read",
-                         collect::kExitNoArchive);
+        throw Exception(u"cannot create " + collect::Quoted(name) +
+                            u": the current folder cannot be read",
+                        collect::kExitNoArchive);
     }
     if (!archive.Assign(current) || !platform::AppendPath(archive, name.c_str())) {
-        throw RunFailure(u"cannot create " + collect::Quoted(name) + u" in " +
-                             collect::Quoted(current) + u": the path is too long",
-                         collect::kExitNoArchive);
+        throw Exception(u"cannot create " + collect::Quoted(name) + u" in " +
+                            collect::Quoted(current) + u": the path is too long",
+                        collect::kExitNoArchive);
     }
 }
 
@@ -124,9 +111,9 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
                        const std::optional<std::u16string>& baseFolder, unsigned threads) {
     const catalog::ConsoleGame* game = catalog::FindConsoleGame(code);
     if (game == nullptr) {
-        throw RunFailure(code.empty() ? std::u16string(u"no game code given")
-                                      : u"unknown game code " + collect::Quoted(code),
-                         collect::kExitUnknownGame);
+        throw Exception(code.empty() ? std::u16string(u"no game code given")
+                                     : u"unknown game code " + collect::Quoted(code),
+                        collect::kExitUnknownGame);
     }
 
     logs::LogFolder logFolder(InstallFolderOf(*game, baseFolder), game->subfolder);
@@ -134,11 +121,11 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     case logs::LogFolder::Outcome::Found:
         break;
     case logs::LogFolder::Outcome::PathTooLong:
-        throw RunFailure(u"no \"*.erl\" files in " + collect::Quoted(logFolder.installFolder()) +
-                             u": the path is too long",
-                         collect::kExitNoLogs);
+        throw Exception(u"no \"*.erl\" files in " + collect::Quoted(logFolder.installFolder()) +
+                            u": the path is too long",
+                        collect::kExitNoLogs);
     case logs::LogFolder::Outcome::NotFound:
-        throw RunFailure(
+        throw Exception(
             collect::WithReason(u"no \"*.erl\" files in " + collect::Quoted(logFolder.folder()),
                                 logFolder.systemError()),
             collect::kExitNoLogs);
@@ -150,14 +137,14 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     const std::u16string_view archive = archiveBuffer.view();
     // Refused before the deletion: the file there may be a log.
     if (const std::u16string why = logs::ArchiveAmongLogs(archive, logFolder); !why.empty()) {
-        throw RunFailure(u"cannot create " + collect::Quoted(archive) + u": " + why,
-                         collect::kExitNoArchive);
+        throw Exception(u"cannot create " + collect::Quoted(archive) + u": " + why,
+                        collect::kExitNoArchive);
     }
     platform::DeleteFileW(archive);
     std::uint32_t createError = 0;
     zip::ArchiveHandle* handle = zip::CreateArchive(archive, platform::Files(), &createError);
     if (handle == nullptr) {
-        throw RunFailure(
+        throw Exception(
             collect::WithReason(u"cannot create " + collect::Quoted(archive), createError),
             collect::kExitNoArchive);
     }
@@ -168,12 +155,12 @@ std::u16string Collect(const std::optional<std::u16string>& archivePath, const s
     const zip::ArchiveResult closed = zip::CloseArchive(handle, &closeError);
     if (collection.failure.result != zip::ArchiveOk) {
         const std::int32_t exitCode = collect::ExitCodeOf(collection.failure.result);
-        throw RunFailure(FailureOf(collection, archive, exitCode), exitCode);
+        throw Exception(FailureOf(collection, archive, exitCode), exitCode);
     }
     // An archive whose end never reached the disk is no success even when there was nothing to
     // add.
     if (closed != zip::ArchiveOk) {
-        throw RunFailure(
+        throw Exception(
             collect::WithReason(u"cannot write " + collect::Quoted(archive), closeError),
             collect::ExitCodeOf(closed));
     }
@@ -197,11 +184,9 @@ std::int32_t RunConsoleCollection(const ArchivePathOption& archivePath,
             Collect(archivePath.value, code, baseFolder.value, threads.threads),
             platform::ConsoleStream::Error);
         return collect::kExitSuccess;
-    } catch (const RunFailure& failure) {
-        platform::WriteConsoleText(collect::FailureLine(code, failure.what(), failure.code()),
-                                   platform::ConsoleStream::Error);
-        return failure.code();
     } catch (const Exception& failure) {
+        // The run's own failures and those of the layers below alike: the code is the exit code,
+        // the message what the line says.
         platform::WriteConsoleText(collect::FailureLine(code, failure.message(), failure.code()),
                                    platform::ConsoleStream::Error);
         return failure.code();

@@ -14,8 +14,9 @@
 #                (a clone of the commit released and compared byte for byte with build/win32, the
 #                released program's hardening, a signed release, both run under Wine where this
 #                machine can run 32-bit programs)
-# The presets build one after the other. Their tests run in the background, one preset's at a time
-# and in the same order, each as soon as its build is done and the tests before have ended; ctest's
+# The presets build one after the other, with a compile job per core. Their tests run in the
+# background, each preset's as soon as its build is done: on fewer than four cores one preset's at
+# a time and in the same order, after the tests before have ended; with more, side by side. ctest's
 # output goes to build/ctest-PRESET.log and is shown after the builds. Every preset runs even when
 # an earlier one failed. A preset fails when it cannot be configured, built or tested; the summary
 # names each one and why, with its build time and test time apart, and the run then exits with 1.
@@ -71,27 +72,41 @@ preset_failed() {
     total_failed=$((total_failed + 1))
 }
 
-# The background side: for each preset in order, waits until build/ctest-PRESET.built says what
-# its build gave ("test" or anything else), runs its tests when it says "test", and writes ctest's
-# exit status and the tests' start and end to build/ctest-PRESET.result.
+# Runs one built preset's tests as build/ctest-PRESET.built says ("test", "image-file-tests" or
+# anything else for none) and writes ctest's exit status and the tests' start and end to
+# build/ctest-PRESET.result.
+run_tests_of() {
+    local preset=$1 verdict started status only=()
+    verdict=$(cat "build/ctest-$preset.built")
+    case $verdict in
+    test) ;;
+    # The tests that only read the built image, without the Wine run they would set up.
+    image-file-tests) only=(-L image_file -FA '.*') ;;
+    *) return ;;
+    esac
+    rm -f "build/$preset/wineprefix.retries"
+    started=$(date +%s)
+    ctest --preset "$preset" "${only[@]}" >"build/ctest-$preset.log" 2>&1 </dev/null
+    status=$?
+    echo "$status $started $(date +%s)" >"build/ctest-$preset.result"
+}
+
+# The background side: for each preset in order, waits until its build is done and runs its
+# tests. On two or three cores one preset's tests run at a time, after those before: the builds
+# and the tests already keep the cores busy. With more cores each preset's tests start as soon
+# as its build is done, beside the others'.
 run_test_queue() {
-    local preset verdict started status
+    local preset side_by_side=no
+    [ "$(nproc)" -ge 4 ] && side_by_side=yes
     for preset in "$@"; do
         until [ -s "build/ctest-$preset.built" ]; do sleep 1; done
-        verdict=$(cat "build/ctest-$preset.built")
-        only=()
-        case $verdict in
-        test) ;;
-        # The tests that only read the built image, without the Wine run they would set up.
-        image-file-tests) only=(-L image_file -FA '.*') ;;
-        *) continue ;;
-        esac
-        rm -f "build/$preset/wineprefix.retries"
-        started=$(date +%s)
-        ctest --preset "$preset" "${only[@]}" >"build/ctest-$preset.log" 2>&1 </dev/null
-        status=$?
-        echo "$status $started $(date +%s)" >"build/ctest-$preset.result"
+        if [ "$side_by_side" = yes ]; then
+            run_tests_of "$preset" &
+        else
+            run_tests_of "$preset"
+        fi
     done
+    wait
 }
 
 # Configures and builds one preset, then hands it to the test queue. $2 is what to test: "all",

@@ -10,6 +10,14 @@
 namespace zip {
 namespace {
 
+// The pieces come as the producer handed them on; had one not reached the archive, the producer
+// writing there would have read no further, so a read failure counts only when it came before it.
+EntryDataEnd PieceNotWritten(const EntryPiece& piece) {
+    return {piece.readFailure.result != ArchiveOk ? piece.readFailure
+                                                  : EntryOutcome{ArchiveWriteError, 0},
+            0};
+}
+
 ArchiveLimits WithinFormat(const ArchiveLimits& limits) {
     ArchiveLimits within;
     within.maxEntries = std::min(limits.maxEntries, kMaxArchiveEntries);
@@ -150,7 +158,7 @@ bool ArchiveWriter::Add(EntryName entryName, SourcePath sourcePath, EntryDone do
             [&] {
                 const EntryDataEnd end = producer_.Produce(source_, name.method, sink);
                 CloseEntrySource(source_);
-                return DataEnd{end.whole, end.size, source_.readFailed, source_.systemError};
+                return end;
             },
             done);
         // Also closes a source whose entry failed before its data.
@@ -159,8 +167,6 @@ bool ArchiveWriter::Add(EntryName entryName, SourcePath sourcePath, EntryDone do
     return Settle(outcome, std::move(done));
 }
 
-// The pieces come as the producer handed them on; had one not reached the archive, the producer
-// writing here would have read no further, so a read failure counts only when it came before it.
 bool ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared, EntryDone done) {
     if (!BeginEntry()) {
         return false;
@@ -173,13 +179,10 @@ bool ArchiveWriter::AddPrepared(const HeaderName& name, PreparedEntry& prepared,
                 EntryPiece piece;
                 while (prepared.NextPiece(&piece)) {
                     if (!WriteData(piece.bytes, piece.count)) {
-                        return DataEnd{false, dataBytes_, piece.readFailedBefore,
-                                       piece.readSystemError};
+                        return PieceNotWritten(piece);
                     }
                 }
-                const EntryDataEnd end = prepared.End();
-                const EntrySource& source = prepared.Source();
-                return DataEnd{end.whole, end.size, source.readFailed, source.systemError};
+                return prepared.End();
             },
             done);
     }
@@ -241,27 +244,27 @@ EntryOutcome ArchiveWriter::WriteEntry(const HeaderName& name, ArchiveResult ope
         return FailEntry(ArchiveWriteError);
     }
     dataBytes_ = 0;
-    const DataEnd data = writeData();
+    const EntryDataEnd data = writeData();
     if (currentDropped_) {
         return {ArchiveWriteError, 0};
     }
     // End of file is the only normal end of a source: data cut short by a failed read would be
     // recorded as if it were the whole file.
-    if (data.readFailed) {
-        return FailEntry(ArchiveFileError, data.readSystemError);
+    if (data.outcome.result == ArchiveFileError) {
+        return data.outcome;
     }
     // A source that reached 4 GiB has no 32-bit size, even when its compressed data would fit.
     // The producer's own count must match what reached the archive, or the headers would lie.
     // Its size when opened is fixed from then on; the count of bytes read is the writer's to look
     // at only once the data ended whole: until then a worker may still be reading the source.
     if (source.fileSize > limits_.maxSourceSize ||
-        (data.whole && source.bytesRead > limits_.maxSourceSize)) {
+        (data.outcome.result == ArchiveOk && source.bytesRead > limits_.maxSourceSize)) {
         return {ArchiveWriteError, platform::kFileTooLarge};
     }
     if (currentPastRoom_) {
         return {ArchiveWriteError, platform::kArchiveTooLarge};
     }
-    if (!data.whole || data.size != dataBytes_) {
+    if (data.outcome.result != ArchiveOk || data.size != dataBytes_) {
         return FailEntry(ArchiveWriteError);
     }
 

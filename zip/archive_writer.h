@@ -102,16 +102,8 @@ private:
     class FileSink;
     class CurrentEntry;
 
-    // How an entry's data ended: whether all of it reached the archive, how many bytes the
-    // producer handed on, and whether the data had ended early on a failed read.
-    struct DataEnd {
-        bool whole;
-        std::uint32_t size;
-        bool readFailed;
-        std::uint32_t readSystemError;
-    };
-    // Writes the entry's data through WriteData.
-    using DataStep = std::function<DataEnd()>;
+    // Writes the entry's data through WriteData and tells how producing it ended.
+    using DataStep = std::function<EntryDataEnd()>;
 
     // False when the writer stopped adding.
     bool BeginEntry();

@@ -7,11 +7,20 @@
 namespace zip {
 namespace {
 
+// The entry's outcome once its data ended at a failed read: the read's reason.
+EntryOutcome ReadFailureOf(const EntrySource& source) {
+    return {ArchiveFileError, source.systemError};
+}
+
+constexpr EntryOutcome kNotWhole{ArchiveWriteError, 0};
+
 struct CompressionContext {
     EntrySource& source;
     EntryDataSink& sink;
     std::uint32_t handedOn = 0;
     bool refused = false;
+    // ArchiveOk until a failed read counts; then the entry's outcome, whatever comes after it.
+    EntryOutcome readFailure{};
     // A compressor that reads ahead of its stream (on several threads) may find a failed read
     // before one thread would have read there: the failure is held back until the compressor
     // says one thread would have made that read, so that whether the entry failed to read or to
@@ -19,8 +28,13 @@ struct CompressionContext {
     bool readsAhead = false;
     bool holding = false;
     std::uint64_t heldAt = 0;
-    std::uint32_t heldError = 0;
+    EntryOutcome held{};
 };
+
+void CountReadFailure(CompressionContext& c, const EntryOutcome& failure) {
+    c.readFailure = failure;
+    c.sink.ReadFailed(failure);
+}
 
 // Once the data is no longer wanted, or the sink refused a piece, the input ends: the compressor
 // stops early and the source is read no further.
@@ -30,26 +44,41 @@ std::uint32_t ReadForCompressor(void* context, std::uint8_t* buffer, std::uint32
         return 0;
     }
     const std::uint64_t at = c->source.bytesRead;
+    const bool failedBefore = c->source.readFailed;
     const std::uint32_t got = ReadEntrySource(c->source, buffer, count);
-    if (c->readsAhead && c->source.readFailed) {
+    if (failedBefore || !c->source.readFailed) {
+        return got;
+    }
+    if (c->readsAhead) {
         c->holding = true;
         c->heldAt = at;
-        c->heldError = c->source.systemError;
-        c->source.readFailed = false;
-        c->source.systemError = 0;
+        c->held = ReadFailureOf(c->source);
+    } else {
+        CountReadFailure(*c, ReadFailureOf(c->source));
     }
     return got;
 }
 
-// One thread would have read up to `position` by now: a failure found there is the source's.
+// One thread would have read up to `position` by now: a failure found there counts.
 void ReachedForCompressor(void* context, std::uint64_t position) {
     auto* c = static_cast<CompressionContext*>(context);
     if (!c->holding || position <= c->heldAt || c->refused || !c->sink.Wanted()) {
         return;
     }
     c->holding = false;
-    c->source.readFailed = true;
-    c->source.systemError = c->heldError;
+    CountReadFailure(*c, c->held);
+}
+
+// A failed read that counts decides first: the data ended there, whatever became of the pieces
+// after it. Otherwise the data is whole only when the compressor ended its stream without error
+// and, by its own count, with exactly the bytes handed on, or the headers would lie.
+EntryOutcome CompressedOutcome(const CompressionContext& c, const deflate::Result* result) {
+    if (c.readFailure.result != ArchiveOk) {
+        return c.readFailure;
+    }
+    const bool whole = result != nullptr && result->error == deflate::Error::none && !c.refused &&
+                       result->size == c.handedOn && c.sink.Wanted();
+    return whole ? EntryOutcome{} : kNotWhole;
 }
 
 // Each output call of the compressor is one piece.
@@ -98,6 +127,7 @@ EntryDataEnd EntryDataProducer::Produce(EntrySource& source, std::uint16_t metho
     try {
         return method == kMethodStored ? Copy(source, sink) : Compress(source, sink);
     } catch (const std::bad_alloc&) {
+        // Before any read could fail: a compression that runs out of memory is told in Compress.
         return EntryDataEnd{};
     }
 }
@@ -108,7 +138,7 @@ EntryDataEnd EntryDataProducer::Copy(EntrySource& source, EntryDataSink& sink) {
     while (sink.Wanted()) {
         const std::uint32_t got = ReadEntrySource(source, buffer_.data(), kEntryDataBufferSize);
         if (got == 0) {
-            end.whole = true;
+            end.outcome = source.readFailed ? ReadFailureOf(source) : EntryOutcome{};
             return end;
         }
         if (!sink.Take(buffer_.data(), got)) {
@@ -127,14 +157,17 @@ EntryDataEnd EntryDataProducer::Compress(EntrySource& source, EntryDataSink& sin
     const Borrowed borrowed(helpers_, source);
     context.readsAhead = borrowed.count() != 0;
     const deflate::ThreadLender lender = borrowed.lender();
-    const deflate::Result result = deflate::compress_parallel(
-        *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
-        {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count(), &lender);
     EntryDataEnd end;
+    try {
+        const deflate::Result result = deflate::compress_parallel(
+            *compressor_, kCompressionLevel, {&ReadForCompressor, &context, &ReachedForCompressor},
+            {&FlushToSink, &context, buffer_.data(), kEntryDataBufferSize}, borrowed.count(),
+            &lender);
+        end.outcome = CompressedOutcome(context, &result);
+    } catch (const std::bad_alloc&) {
+        end.outcome = CompressedOutcome(context, nullptr);
+    }
     end.size = context.handedOn;
-    // The stream's own count must match what was handed on, or the headers would lie.
-    end.whole = result.error == deflate::Error::none && !context.refused &&
-                result.size == context.handedOn && sink.Wanted();
     return end;
 }
 

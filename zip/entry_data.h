@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "zip/archive_result.h"
 #include "zip/deflate/deflate.h"
 #include "zip/entry_source.h"
 
@@ -42,18 +43,24 @@ public:
     virtual bool Take(const std::uint8_t* bytes, std::uint32_t count) = 0;
     // False once nobody wants the data any more: the source is read no further.
     virtual bool Wanted() const { return true; }
+    // From now on the entry ends as `failure` (ArchiveFileError and the read's reason), told
+    // where one thread reading the source would have met the failed read: the pieces handed on
+    // after it come after the failure, and a piece that then fails to reach the archive fails the
+    // entry as a read, not as a write.
+    virtual void ReadFailed(const EntryOutcome& /*failure*/) {}
 
 protected:
     ~EntryDataSink() = default;
 };
 
-// How producing an entry's data ended; the source holds the rest (bytes read, CRC-32, a failed
-// read).
+// How producing an entry's data ended, in the words every entry's outcome is told in: ArchiveOk
+// when every piece was taken and, for compressed data, the compressor ended its stream without
+// error, by its own count exactly the bytes handed on; ArchiveFileError and the reason when a read
+// failed first (the data ended there, not at the file's end); ArchiveWriteError otherwise, memory
+// running out included, on the writer's thread and on a worker alike. The source holds the rest
+// (bytes read, CRC-32).
 struct EntryDataEnd {
-    // Every piece was taken and, for compressed data, the compressor ended its stream without
-    // error, by its own count exactly the bytes handed on. Memory running out ends the data as not
-    // whole, on the writer's thread and on a worker alike.
-    bool whole = false;
+    EntryOutcome outcome{ArchiveWriteError, 0};
     std::uint32_t size = 0; // bytes handed on
 };
 

@@ -11,13 +11,13 @@
 namespace zip {
 
 // One piece of the entry's data as the producer handed it on, with what the reading had met by
-// then: had this piece failed to reach the archive, the writer reading for itself would have read
-// no further, so only a read failure before it decides the entry's result.
+// then (ArchiveOk, or the read failure the producer told its sink of): had this piece failed to
+// reach the archive, the writer reading for itself would have read no further, so only a read
+// failure before it decides the entry's result.
 struct EntryPiece {
     const std::uint8_t* bytes = nullptr;
     std::uint32_t count = 0;
-    bool readFailedBefore = false;
-    std::uint32_t readSystemError = 0; // the failed read's reason, when there was one
+    EntryOutcome readFailure;
 };
 
 class PreparedEntry {
@@ -30,8 +30,8 @@ public:
     virtual ArchiveResult WaitOpened() = 0;
     virtual const EntrySource& Source() const = 0;
     // Waits for the next piece of the entry's data. False once there is none left: then Source()
-    // holds the final CRC-32, byte count and read failure, and End() is known. A piece stays valid
-    // until the next call.
+    // holds the final CRC-32 and byte count, and End() how producing the data ended. A piece stays
+    // valid until the next call.
     virtual bool NextPiece(EntryPiece* piece) = 0;
     virtual EntryDataEnd End() const = 0;
 };

@@ -58,9 +58,8 @@ bool EntryJob::Take(const std::uint8_t* bytes, std::uint32_t count) {
     if (abandoned_) {
         return false;
     }
-    // Take runs on the reading side, whose source it is.
-    pieces_.push_back(
-        {std::vector<std::uint8_t>(bytes, bytes + count), source_.readFailed, source_.systemError});
+    // Take runs on the reading side, as ReadFailed does.
+    pieces_.push_back({std::vector<std::uint8_t>(bytes, bytes + count), readFailure_});
     waitingBytes_ += count;
     held_.Add(count);
     if (writerStreaming_) {
@@ -117,8 +116,7 @@ bool EntryJob::NextPiece(EntryPiece* piece) {
     }
     piece->bytes = current_.bytes.data();
     piece->count = static_cast<std::uint32_t>(current_.bytes.size());
-    piece->readFailedBefore = current_.readFailedBefore;
-    piece->readSystemError = current_.readSystemError;
+    piece->readFailure = current_.readFailure;
     return true;
 }
 

@@ -67,9 +67,10 @@ public:
     }
     void PublishOpened(ArchiveResult result);
     // The producer's sink: waits for room; false when the writer gave the entry up, in which case
-    // the piece is dropped. The piece carries the source's read failure as it stands now.
+    // the piece is dropped. The piece carries the read failure the producer told of so far.
     bool Take(const std::uint8_t* bytes, std::uint32_t count) override;
     bool Wanted() const override;
+    void ReadFailed(const EntryOutcome& failure) override { readFailure_ = failure; }
     void Finish(const EntryDataEnd& end);
     // Ends the job as failed wherever it stood: a source not yet opened did not open, data not
     // yet complete is not whole.
@@ -94,6 +95,7 @@ private:
     EntrySource source_;
     WaitingWork* waitingWork_ = nullptr;
     std::uint64_t ordinal_ = 0;
+    EntryOutcome readFailure_; // the reading side's, as the producer told it
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -101,8 +103,7 @@ private:
     ArchiveResult openResult_ = ArchiveOk;
     struct Piece {
         std::vector<std::uint8_t> bytes;
-        bool readFailedBefore = false;
-        std::uint32_t readSystemError = 0;
+        EntryOutcome readFailure;
     };
     std::deque<Piece> pieces_;
     std::size_t waitingBytes_ = 0;

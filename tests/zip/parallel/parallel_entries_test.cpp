@@ -61,6 +61,7 @@ struct Collection {
     std::vector<std::u16string> paths;
     testsupport::Faults faults = StableTimes();
     bool archiveUncreatable = false;
+    std::optional<zip::ArchiveLimits> limits; // the writer's own when none
     // The entry the collection itself refuses (a file no path names) before the writer sees it.
     std::optional<std::size_t> refused;
 };
@@ -82,6 +83,20 @@ std::u16string ArchivePath(const Collection& collection, const std::string& name
     return ziptest::Join(ziptest::ScratchDir(collection.folder), name);
 }
 
+zip::ArchiveHandle* CreateArchiveOf(const Collection& collection, const std::u16string& path,
+                                    platform::FileSystem& files) {
+    if (!collection.limits) {
+        return zip::CreateArchive(path, files);
+    }
+    auto writer = std::make_unique<zip::ArchiveWriter>(files, *collection.limits);
+    if (writer->Open(path) != zip::ArchiveOk) {
+        return nullptr;
+    }
+    auto* handle = new zip::ArchiveHandle;
+    handle->writer = std::move(writer);
+    return handle;
+}
+
 void Finish(Outcome& out, zip::ArchiveHandle* handle, const std::u16string& path,
             const testsupport::FaultyFiles& files) {
     out.closed = zip::CloseArchive(handle);
@@ -99,7 +114,7 @@ std::u16string EntryName(const Collection& collection, std::size_t i) {
 Outcome Serial(const Collection& collection, Policy policy) {
     testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "serial.zip");
-    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    zip::ArchiveHandle* handle = CreateArchiveOf(collection, path, files);
     std::vector<std::u16string> names;
     std::vector<testsupport::SerialEntry> entries;
     for (std::size_t i = 0; i < collection.sources.size(); ++i) {
@@ -138,7 +153,7 @@ Outcome Parallel(const Collection& collection, Policy policy, unsigned threads,
                  zip::EntryWorkers* pool = nullptr) {
     testsupport::FaultyFiles files(collection.faults);
     const std::u16string path = ArchivePath(collection, "parallel.zip");
-    zip::ArchiveHandle* handle = zip::CreateArchive(path, files);
+    zip::ArchiveHandle* handle = CreateArchiveOf(collection, path, files);
     Outcome out;
     {
         const auto entries = pool != nullptr
@@ -365,6 +380,19 @@ TEST(ParallelEntries, FailureAtAnEntryEndsTheRunAsTheSerialRunEnds) {
          zip::ArchiveFileError, true},
         {"archive not created", [](Collection& s) { s.archiveUncreatable = true; },
          zip::ArchiveBadArgument, false},
+        // A file past the source limit whose data runs out of the archive's room first: one thread
+        // stops reading it there, while a worker has read it whole ahead of the writer; the
+        // entry's reason must not depend on how far its reading went.
+        {"a file past the source limit that meets the archive's limit first",
+         [&](Collection& s) {
+             s = Collection("parallel-limits", {Log("before.erl", seed, 3000),
+                                                Noise("past.gz", seed + 1, 100 * 1024)});
+             zip::ArchiveLimits limits;
+             limits.maxArchiveSize = 20 * 1024;
+             limits.maxSourceSize = 60 * 1024;
+             s.limits = limits;
+         },
+         zip::ArchiveWriteError, true},
         // Stored and compressed entries alike fail and are rolled back; a stored one once came out
         // of a worker cut short and recorded as whole.
         {"memory running out part way into every source",
