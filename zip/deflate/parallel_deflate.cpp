@@ -266,10 +266,12 @@ void code_block(CompressorState& state, int level, BlockJob& job) {
     job.error = state.error;
 }
 
-// Stretches waiting to be parsed and blocks waiting to be coded, taken by helper threads (blocks
-// first: the stream waits for them in order) and by the calling thread while it waits for one. A
-// helper never waits for anything but work, and the calling thread waits only for a stretch or a
-// block that a helper is working on, so no wait can last.
+// Stretches waiting to be parsed and blocks waiting to be coded, taken by helper threads and by
+// the calling thread while it waits for one. Helpers take a stretch where one waits, and blocks
+// in the gaps: the parse is most of the work, and the calling thread, which waits for the stretches
+// in order, codes waiting blocks while it does. A helper never waits for anything but work, and
+// the calling thread waits only for a stretch or a block that a helper is working on, so no wait
+// can last.
 class StretchQueue {
 public:
     // With `helpers` threads, borrowed from `lender` where one is given, else started here.
@@ -326,8 +328,8 @@ public:
         return block.done;
     }
 
-    // Returns once `block` is coded, coding it on `state` where nobody has taken it yet.
-    void wait_for(BlockJob& block, CompressorState& state) {
+    // Returns once `block` is coded, coding it on the calling thread where nobody has taken it yet.
+    void wait_for(BlockJob& block) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!block.done) {
             const auto it = std::find(blocks_.begin(), blocks_.end(), &block);
@@ -336,10 +338,8 @@ public:
                 continue;
             }
             blocks_.erase(it);
-            lock.unlock();
-            code_block(state, level_, block);
-            lock.lock();
-            block.done = true;
+            blocks_.push_front(&block);
+            code_waiting_block(lock);
         }
     }
 
@@ -347,28 +347,45 @@ public:
     void wait_for(Stretch& stretch, CompressorState& state) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stretch.done) {
-            Stretch* next = nullptr;
             const auto it = std::find(waiting_.begin(), waiting_.end(), &stretch);
             if (it != waiting_.end()) {
-                next = *it;
                 waiting_.erase(it);
+                lock.unlock();
+                parse_aside(state, level_, stretch);
+                lock.lock();
+                stretch.done = true;
+            } else if (!blocks_.empty()) {
+                // A block is short work, and the stream waits for it next.
+                code_waiting_block(lock);
             } else if (!waiting_.empty()) {
-                next = waiting_.front();
+                Stretch* next = waiting_.front();
                 waiting_.pop_front();
-            }
-            if (next == nullptr) {
+                lock.unlock();
+                parse_aside(state, level_, *next);
+                lock.lock();
+                next->done = true;
+            } else {
                 finished_.wait(lock);
-                continue;
             }
-            lock.unlock();
-            parse_aside(state, level_, *next);
-            lock.lock();
-            next->done = true;
         }
     }
 
 private:
     static void run_helper(void* context) { static_cast<StretchQueue*>(context)->help(); }
+
+    // Codes the first waiting block on the calling thread's own state for coding (its stream's
+    // state is in the middle of the next block); `lock` is held before and after.
+    void code_waiting_block(std::unique_lock<std::mutex>& lock) {
+        if (!coder_) {
+            coder_ = new_state();
+        }
+        BlockJob* block = blocks_.front();
+        blocks_.pop_front();
+        lock.unlock();
+        code_block(*coder_, level_, *block);
+        lock.lock();
+        block->done = true;
+    }
 
     void help() {
         StatePtr state;
@@ -383,7 +400,7 @@ private:
             if (closing_) {
                 return;
             }
-            if (!blocks_.empty()) {
+            if (waiting_.empty()) {
                 BlockJob* block = blocks_.front();
                 blocks_.pop_front();
                 lock.unlock();
@@ -411,6 +428,7 @@ private:
     std::condition_variable finished_;
     std::deque<Stretch*> waiting_;
     std::deque<BlockJob*> blocks_;
+    StatePtr coder_; // the calling thread's
     bool closing_ = false;
     const ThreadLender* const lender_;
     void* lent_ = nullptr; // the lender's token
@@ -487,7 +505,7 @@ private:
 
     std::uint32_t append_oldest(CompressorState* state) {
         BlockJob& job = *pending_.front();
-        queue_.wait_for(job, coder());
+        queue_.wait_for(job);
         if (job.error != Error::none) {
             state->error = job.error;
         }
@@ -503,15 +521,6 @@ private:
         return size;
     }
 
-    // The calling thread's own state for coding a block nobody took: its stream's state is in
-    // the middle of the next block.
-    CompressorState& coder() {
-        if (!coder_) {
-            coder_ = new_state();
-        }
-        return *coder_;
-    }
-
     const InputChunks& input_;
     const WindowPlace& window_;
     StretchQueue& queue_;
@@ -519,7 +528,6 @@ private:
     const std::size_t most_pending_;
     std::deque<std::unique_ptr<BlockJob>> pending_;
     std::vector<std::unique_ptr<BlockJob>> spare_;
-    StatePtr coder_;
 };
 
 // The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
