@@ -74,7 +74,7 @@ echo "median of $runs rounds of the whole process, each round running every comm
 echo "\"vs 1 thread\" is the median of the rounds' wall-time ratios to the same program on one"
 echo "thread. Streams and archives the same bytes on every thread count: $same. Load average"
 echo "when the timings began: $load_at_start (1, 5 and 15 minutes; the machine has $(grep -c ^processor /proc/cpuinfo)"
-echo "cores, $(nproc) of them open to the runs, which were pinned to cores $cores)."
+echo "cores, $(taskset -c "$cores" nproc) of them open to the runs, which were pinned to cores $cores)."
 echo
 echo "| program | wall | vs 1 thread | CPU | peak RSS |"
 echo "|---|---:|---:|---:|---:|"
