@@ -1,6 +1,7 @@
 #include "platform/win32/system_function.h"
 
 #include "platform/system_error.h"
+#include "platform/text/text.h"
 
 #include <string>
 
@@ -24,41 +25,30 @@ HMODULE LoadFromSystemFolder(const wchar_t* dll) {
     return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-std::wstring Widened(const char* ascii) {
-    std::wstring wide;
-    for (; *ascii != '\0'; ++ascii) {
-        wide += static_cast<wchar_t>(*ascii);
-    }
-    return wide;
-}
-
-// Standard error as a console or as a redirected file; false where there is neither.
-bool WriteToStandardError(const std::wstring& message) {
+// Standard error as a console or as a redirected file (UTF-8); false where there is neither. The
+// console topic's writer sits above this library, which every topic links.
+bool WriteToStandardError(const std::u16string& message) {
     const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
     if (errors == nullptr || errors == INVALID_HANDLE_VALUE) {
         return false;
     }
     DWORD written = 0;
-    if (::WriteConsoleW(errors, message.data(), static_cast<DWORD>(message.size()), &written,
-                        nullptr)) {
+    if (::WriteConsoleW(errors, reinterpret_cast<const wchar_t*>(message.data()),
+                        static_cast<DWORD>(message.size()), &written, nullptr)) {
         return true;
     }
-    const int size = ::WideCharToMultiByte(
-        CP_UTF8, 0, message.data(), static_cast<int>(message.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
-                          bytes.data(), size, nullptr, nullptr);
+    const std::string bytes = ToUtf8(message);
     return ::WriteFile(errors, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=
            0;
 }
 
 [[noreturn]] void EndForMissing(const wchar_t* dll, const char* function, DWORD error) {
-    const std::u16string reason = SystemErrorText(error);
-    const std::wstring message = L"kestro: cannot run: " + Widened(function) +
-                                 L" of the system's " + dll + L" cannot be used: " +
-                                 std::wstring(reason.begin(), reason.end()) + L"\r\n";
+    const std::u16string message = u"kestro: cannot run: " + Widen(function) +
+                                   u" of the system's " + reinterpret_cast<const char16_t*>(dll) +
+                                   u" cannot be used: " + SystemErrorText(error) + u"\r\n";
     if (!WriteToStandardError(message)) {
-        ::MessageBoxW(nullptr, message.c_str(), L"Kestro", MB_OK | MB_ICONERROR);
+        ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(message.c_str()), L"Kestro",
+                      MB_OK | MB_ICONERROR);
     }
     ::ExitProcess(error != 0 ? error : ERROR_PROC_NOT_FOUND);
 }
