@@ -29,24 +29,25 @@ fail() {
     failures=$((failures + 1))
 }
 
-# KESTRO_ASSUME_NO_32BIT=1: as on a machine that cannot (see scripts/test.sh).
-can_run_32bit() {
-    [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] && /lib/ld-linux.so.2 --help >/dev/null 2>&1
-}
+# shellcheck source=scripts/machine.sh
+. scripts/machine.sh
 
 # runs_under_wine EXE WHAT: EXE's usage, and a console collection of two logs into an archive
 # that Python's reader must find whole. A crash ends the program at once (no crash debugger).
 runs_under_wine() {
     local exe=$1 what=$2 place=$work/run-$2 output status
-    local prefix=$work/wineprefix
     mkdir -p "$place/game/Client.Win32/GameGuard"
     printf 'first log\r\n' >"$place/game/Client.Win32/GameGuard/one.erl"
     printf 'second log\r\n' >"$place/game/Client.Win32/GameGuard/two.erl"
+    # In the environment every Wine program of the tests has (cmake/wine-prefix.sh: no crash
+    # debugger, no Wine messages, user folders of the prefix's own), in a prefix of this check's.
     wine_run() {
-        WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
-            timeout 300 /usr/lib/wine/wine "$@" </dev/null 2>&1 | tr -d '\r'
+        (
+            KESTRO_WINEPREFIX=$work/wineprefix
+            . "$checkout/cmake/wine-prefix.sh"
+            prefix_ready && timeout 300 "$loader" "$@" </dev/null 2>&1 | tr -d '\r'
+        )
     }
-    [ -f "$prefix/system.reg" ] || wine_run wineboot -i >/dev/null
     if ! wine_run "$exe" -h | head -n 1 | grep -q '^GameGuard ERL Collector$'; then
         fail "the $what kestro.exe does not show its usage under Wine"
         return

@@ -72,16 +72,16 @@ preset_failed() {
     total_failed=$((total_failed + 1))
 }
 
-# Runs one built preset's tests as build/ctest-PRESET.built says ("test", "image-file-tests" or
-# anything else for none) and writes ctest's exit status and the tests' start and end to
+# Runs one preset's tests as build/ctest-PRESET.built says ("all", "image-file", or anything else,
+# such as "not built", for none) and writes ctest's exit status and the tests' start and end to
 # build/ctest-PRESET.result.
 run_tests_of() {
     local preset=$1 verdict started status only=()
     verdict=$(cat "build/ctest-$preset.built")
     case $verdict in
-    test) ;;
+    all) ;;
     # The tests that only read the built image, without the Wine run they would set up.
-    image-file-tests) only=(-L image_file -FA '.*') ;;
+    image-file) only=(-L image_file -FA '.*') ;;
     *) return ;;
     esac
     rm -f "build/$preset/wineprefix.retries"
@@ -109,11 +109,12 @@ run_test_queue() {
     wait
 }
 
-# Configures and builds one preset, then hands it to the test queue. $2 is what to test: "all",
-# "image-file" (only the tests that read the built image) or why nothing is tested; the targets
-# after it, when given, are all that is built.
+# Configures and builds one preset, then hands it to the test queue. $2 is what to test: "all", or
+# "image-file" (only the tests that read the built image); the targets after it, when given, are
+# all that is built. Every step's status is checked here, never left to `set -e`, which a caller's
+# `||` would switch off.
 build_preset() {
-    local preset=$1 tests=$2 started build_seconds
+    local preset=$1 tests=$2 started
     shift 2
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
@@ -132,22 +133,9 @@ build_preset() {
         echo "not built" >"build/ctest-$preset.built"
         return
     fi
-    build_seconds=$(seconds_since "$started")
-    build_seconds_of[$preset]=$build_seconds
-    case $tests in
-    all)
-        echo "=== $preset: built; its tests run in the background (build/ctest-$preset.log)"
-        echo test >"build/ctest-$preset.built"
-        ;;
-    image-file)
-        echo "=== $preset: built; the tests of its image run in the background (build/ctest-$preset.log)"
-        echo image-file-tests >"build/ctest-$preset.built"
-        ;;
-    *)
-        summary_of[$preset]="$preset: built; $tests (build $build_seconds s)"
-        echo "not tested" >"build/ctest-$preset.built"
-        ;;
-    esac
+    build_seconds_of[$preset]=$(seconds_since "$started")
+    echo "=== $preset: built; its tests ($tests) run in the background (build/ctest-$preset.log)"
+    echo "$tests" >"build/ctest-$preset.built"
 }
 
 # Shows a tested preset's ctest output and records its result.
@@ -170,8 +158,8 @@ report_tests() {
         summary_of[$preset]+="$preset: Wine ended $(wc -l <"$retries") test program(s) before they started; each ran again ($retries):"$'\n'
         while IFS= read -r line; do summary_of[$preset]+="    $line"$'\n'; done <"$retries"
     fi
-    # A Windows program that crashed says so in Wine's one line on it; the failed test's output
-    # holds that line, so the summary names the test and the crash.
+    # A Windows program that crashed says so in Wine's line on it or in its exit code, which the
+    # failed test's output holds, so the summary names the test and the crash.
     while IFS= read -r line; do
         summary_of[$preset]+="$preset: CRASHED: $line"$'\n'
     done < <(crashed_tests "$log")
@@ -191,9 +179,8 @@ report_tests() {
     summary_of[$preset]+="$preset: $total tests passed ($times)${note_of[$preset]:+; ${note_of[$preset]}}"
 }
 
-can_run_32bit() {
-    [ "${KESTRO_ASSUME_NO_32BIT:-}" != 1 ] && /lib/ld-linux.so.2 --help >/dev/null 2>&1
-}
+# shellcheck source=scripts/machine.sh
+. scripts/machine.sh
 
 run_started=$(date +%s)
 run_test_queue "${presets[@]}" &
@@ -235,7 +222,7 @@ echo "=== every preset built; waiting for the tests"
 wait "$queue"
 for preset in "${presets[@]}"; do
     case $(cat "build/ctest-$preset.built" 2>/dev/null) in
-    test | image-file-tests) report_tests "$preset" ;;
+    all | image-file) report_tests "$preset" ;;
     esac
 done
 echo "=== release"
