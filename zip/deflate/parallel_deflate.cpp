@@ -348,22 +348,15 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stretch.done) {
             const auto it = std::find(waiting_.begin(), waiting_.end(), &stretch);
+            const auto parse_here = [&](Stretch& taken) { parse_aside(state, level_, taken); };
             if (it != waiting_.end()) {
                 waiting_.erase(it);
-                lock.unlock();
-                parse_aside(state, level_, stretch);
-                lock.lock();
-                stretch.done = true;
+                run_unlocked(lock, stretch, parse_here);
             } else if (!blocks_.empty()) {
                 // A block is short work, and the stream waits for it next.
                 code_waiting_block(lock);
             } else if (!waiting_.empty()) {
-                Stretch* next = waiting_.front();
-                waiting_.pop_front();
-                lock.unlock();
-                parse_aside(state, level_, *next);
-                lock.lock();
-                next->done = true;
+                run_unlocked(lock, *take_first(waiting_), parse_here);
             } else {
                 finished_.wait(lock);
             }
@@ -373,18 +366,30 @@ public:
 private:
     static void run_helper(void* context) { static_cast<StretchQueue*>(context)->help(); }
 
+    template <typename Job> static Job* take_first(std::deque<Job*>& queue) {
+        Job* first = queue.front();
+        queue.pop_front();
+        return first;
+    }
+
+    // Does `work` on a job taken off its queue with the lock let go, and marks it done under the
+    // lock again; `lock` is held before and after.
+    template <typename Job, typename Work>
+    static void run_unlocked(std::unique_lock<std::mutex>& lock, Job& job, const Work& work) {
+        lock.unlock();
+        work(job);
+        lock.lock();
+        job.done = true;
+    }
+
     // Codes the first waiting block on the calling thread's own state for coding (its stream's
     // state is in the middle of the next block); `lock` is held before and after.
     void code_waiting_block(std::unique_lock<std::mutex>& lock) {
         if (!coder_) {
             coder_ = new_state();
         }
-        BlockJob* block = blocks_.front();
-        blocks_.pop_front();
-        lock.unlock();
-        code_block(*coder_, level_, *block);
-        lock.lock();
-        block->done = true;
+        run_unlocked(lock, *take_first(blocks_),
+                     [this](BlockJob& block) { code_block(*coder_, level_, block); });
     }
 
     void help() {
@@ -401,21 +406,12 @@ private:
                 return;
             }
             if (waiting_.empty()) {
-                BlockJob* block = blocks_.front();
-                blocks_.pop_front();
-                lock.unlock();
-                code_block(*state, level_, *block);
-                lock.lock();
-                block->done = true;
-                finished_.notify_one();
-                continue;
+                run_unlocked(lock, *take_first(blocks_),
+                             [&](BlockJob& block) { code_block(*state, level_, block); });
+            } else {
+                run_unlocked(lock, *take_first(waiting_),
+                             [&](Stretch& stretch) { parse(*state, level_, stretch); });
             }
-            Stretch* next = waiting_.front();
-            waiting_.pop_front();
-            lock.unlock();
-            parse(*state, level_, *next);
-            lock.lock();
-            next->done = true;
             finished_.notify_one();
         }
     }
