@@ -12,8 +12,6 @@
 namespace logs {
 namespace {
 
-constexpr char16_t kLogPattern[] = u"*.erl";
-
 // Whether the archive's own name, in the folder that holds it, is one the search would find
 // there.
 bool NamedLikeALogThere(std::u16string_view archivePath, const platform::FileIdentity& logFolder) {

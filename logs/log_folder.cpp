@@ -17,7 +17,7 @@ LogFolder::LogFolder(const std::u16string& installFolder, const char* subfolder)
     }
     // A missing folder and a folder without a match look the same to the search.
     platform::ClearSystemError();
-    search_ = std::make_unique<platform::FolderSearch>(folder_, u"*.erl");
+    search_ = std::make_unique<platform::FolderSearch>(folder_, kLogPattern);
     if (search_->pattern().empty()) {
         search_.reset();
         return;

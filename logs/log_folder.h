@@ -10,6 +10,9 @@
 
 namespace logs {
 
+// What names a log in the GameGuard folder.
+inline constexpr char16_t kLogPattern[] = u"*.erl";
+
 class LogFolder {
 public:
     enum class Outcome {
