@@ -82,6 +82,42 @@ public:
         Drain();
     }
 
+    // Appends the first `bit_count` bits of `bits`, a little-endian bit string of whole bytes;
+    // ends drained. Whole words go at once while the buffer has room for them, each store of
+    // the word it fills being one that Drain() would make, so the buffer is handed on where it
+    // would be.
+    void PutBits(const std::uint8_t* bits, std::uint32_t bit_count) {
+        Drain();              // fewer than 16 bits held, and only those
+        std::uint32_t at = 0; // in bytes
+        for (; (at + sizeof(Word)) * 8 <= bit_count &&
+               pending_ + sizeof(Word) <= state_->bits.capacity;
+             at += sizeof(Word)) {
+            Word value = 0;
+            std::memcpy(&value, bits + at, sizeof(Word)); // little-endian targets
+            const Word out = bit_buf_ | value << bit_count_;
+            std::memcpy(buffer_ + pending_, &out, sizeof(Word));
+            pending_ += sizeof(Word);
+            bits_total_ += kWordBits;
+            // The bits of `value` the word had no room for: none where none were held.
+            bit_buf_ = bit_count_ == 0 ? 0 : value >> (kWordBits - bit_count_);
+        }
+        // The rest as whole bytes a put, as many as the word holds after a drain: six, or two in
+        // a 32-bit word; then the last bits.
+        constexpr std::uint32_t kStepBytes = (kWordBits - 16) / 8;
+        for (; (at + kStepBytes) * 8 <= bit_count; at += kStepBytes) {
+            Word value = 0;
+            std::memcpy(&value, bits + at, kStepBytes);
+            PutWord(value, static_cast<int>(8 * kStepBytes));
+            Drain();
+        }
+        for (std::uint32_t rest = bit_count - at * 8; rest != 0; ++at) {
+            const std::uint32_t n = rest < 8 ? rest : 8;
+            Put(bits[at] & ((1u << n) - 1), static_cast<int>(n));
+            Drain();
+            rest -= n;
+        }
+    }
+
     // Sends every finished pair of bytes, leaving fewer than 16 bits held.
     void Drain() {
         if (bit_count_ < 16) {

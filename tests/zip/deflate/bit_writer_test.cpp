@@ -1,10 +1,13 @@
 // The bit writer's packing, its flush points and its output failure handling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/zip/deflate/deflate_harness.h"
+#include "zip/deflate/bit_writer_inline.h"
 #include "zip/deflate/deflate_internal.h"
 
 namespace zd = zip::deflate;
@@ -174,6 +177,49 @@ TEST(BitWriter, InMemoryStoredBlockThatFitsIsCopiedIntoTheBuffer) {
     EXPECT_TRUE(w.calls.empty());
     ASSERT_EQ(w.state->bits.pending, 105u);
     EXPECT_EQ(Bytes(w.buffer.begin() + 5, w.buffer.begin() + 105), data);
+}
+
+// A coded block's bits are appended whole words at a time where the buffer has room: after any
+// number of bits held, and across the buffer's end, the bytes, the places the buffer is handed on
+// and the bits counted must be those of putting the same bits a byte at a time.
+TEST(BitWriter, AppendedBitsLandAndFlushAsBitByBitPuts) {
+    const Bytes bits = deflate_test::RandomBytes(testdata::Seed(5), 700);
+    const std::uint32_t lengths[] = {0, 1, 15, 16, 63, 64, 65, 127, 129, 8 * 700 - 3, 8 * 700};
+    const std::uint32_t capacities[] = {64, 67, 100, 16384};
+    for (const std::uint32_t capacity : capacities) {
+        for (int held = 0; held < 16; ++held) {
+            for (const std::uint32_t length : lengths) {
+                Writer by_bytes(capacity);
+                Writer appended(capacity);
+                for (Writer* w : {&by_bytes, &appended}) {
+                    zd::bits_put(w->state.get(), 0x5A5Au & ((1u << 15) - 1), 15);
+                    if (held != 0) {
+                        zd::bits_put(w->state.get(), 0x2D & ((1u << held) - 1), held);
+                    }
+                }
+                for (std::uint32_t at = 0; at < length; at += 8) {
+                    const int n = static_cast<int>(std::min<std::uint32_t>(8, length - at));
+                    zd::bits_put(by_bytes.state.get(), bits[at / 8] & ((1u << n) - 1), n);
+                }
+                zd::BitSink sink(appended.state.get());
+                sink.PutBits(bits.data(), length);
+                sink.Finish();
+                const std::string where = "capacity " + std::to_string(capacity) + ", " +
+                                          std::to_string(held) + " held, " +
+                                          std::to_string(length) + " bits";
+                EXPECT_EQ(appended.state->bits.bits_total, by_bytes.state->bits.bits_total)
+                    << where;
+                for (Writer* w : {&by_bytes, &appended}) {
+                    zd::bits_align(w->state.get());
+                }
+                EXPECT_EQ(appended.calls, by_bytes.calls) << where;
+                EXPECT_EQ(appended.out, by_bytes.out) << where;
+                for (std::size_t i = capacity; i < appended.buffer.size(); ++i) {
+                    ASSERT_EQ(appended.buffer[i], 0xEE) << where << ": byte " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
