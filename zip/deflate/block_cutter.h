@@ -20,6 +20,12 @@ namespace zip::deflate {
 // covers. Nonzero when the block is to end.
 int ct_block_should_end(const CompressorState* state, std::int64_t covered);
 
+// The rule itself, for a block of `symbols` symbols, `matches` of them matches whose
+// distance_rule_bits (trees_internal.h) come to `distance_bits`, covering `covered` bytes of
+// input.
+bool block_should_end(int level, std::uint32_t symbols, std::uint32_t matches,
+                      std::uint32_t distance_bits, std::int64_t covered);
+
 // A block's input in the window, where it can be stored only while its start is still there;
 // the block made at once.
 struct WindowOutput {
@@ -41,13 +47,26 @@ public:
     // input from the block's begin up to `pos`.
     bool ends_at(std::int64_t pos) const { return ct_block_should_end(state_, pos - begin_) != 0; }
 
+    // Whether the block ends, weighing the input up to `pos`, where its counts come from
+    // elsewhere than the state's tally.
+    bool ends_at(std::int64_t pos, std::uint32_t symbols, std::uint32_t matches,
+                 std::uint32_t distance_bits) const {
+        return block_should_end(state_->level, symbols, matches, distance_bits, pos - begin_);
+    }
+
     // Ends the block at `end`, hands it on, and returns the size of the stream so far (all of it
     // after the `last` block); `tally`, written back before, takes its counters again.
     template <typename Tally> std::uint32_t cut(std::int64_t end, bool last, Tally& tally) {
+        const std::uint32_t size = cut(end, last);
+        tally.reload();
+        return size;
+    }
+
+    // The same, for a block writer that keeps no tally in the state.
+    std::uint32_t cut(std::int64_t end, bool last) {
         const auto length = static_cast<std::uint32_t>(end - begin_);
         const std::uint32_t size = output_->end_block(state_, begin_, length, last);
         begin_ = end;
-        tally.reload();
         return size;
     }
 

@@ -361,22 +361,8 @@ bool ct_code_block_apart(CompressorState* state, bool storable, std::uint32_t le
 
 std::uint32_t ct_append_coded_block(CompressorState* state, const std::uint8_t* bits,
                                     std::uint32_t bit_count, bool last) {
-    // As many whole bytes a put as the word holds after a drain: six, or two in a 32-bit word.
-    constexpr std::uint32_t kStepBytes = (BitSink::kWordBits - 16) / 8;
     BitSink out(state);
-    std::uint32_t at = 0; // in bytes
-    for (; (at + kStepBytes) * 8 <= bit_count; at += kStepBytes) {
-        BitSink::Word value = 0;
-        std::memcpy(&value, bits + at, kStepBytes); // little-endian targets
-        out.PutWord(value, static_cast<int>(8 * kStepBytes));
-        out.Drain();
-    }
-    for (std::uint32_t rest = bit_count - at * 8; rest != 0; ++at) {
-        const std::uint32_t n = rest < 8 ? rest : 8;
-        out.Put(bits[at] & ((1u << n) - 1), static_cast<int>(n));
-        out.Drain();
-        rest -= n;
-    }
+    out.PutBits(bits, bit_count);
     out.Finish();
     BlockTally& tally = state->tally;
     tally.out_bits += bit_count;
@@ -389,19 +375,6 @@ std::uint32_t ct_append_stored_block(CompressorState* state, const std::uint8_t*
                                      std::uint32_t length, bool last) {
     store_block(state, start, length, last);
     return close_block(state, last);
-}
-
-void ct_copy_block_symbols(const BlockTally& from, BlockTally& to) {
-    std::copy(std::begin(from.lit_tree), std::end(from.lit_tree), to.lit_tree);
-    std::copy(std::begin(from.dist_tree), std::end(from.dist_tree), to.dist_tree);
-    std::copy_n(from.sym_buf, from.sym_count, to.sym_buf);
-    std::copy_n(from.dist_buf, from.dist_count, to.dist_buf);
-    std::copy_n(from.kind_bits, (from.sym_count >> 3) + 1, to.kind_bits);
-    to.sym_count = from.sym_count;
-    to.dist_count = from.dist_count;
-    to.kind_byte = from.kind_byte;
-    to.dyn_bits = from.dyn_bits;
-    to.fixed_bits = from.fixed_bits;
 }
 
 } // namespace zip::deflate

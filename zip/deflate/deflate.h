@@ -89,8 +89,9 @@ struct ThreadLender {
     void* lender;
 };
 
-// compress() with `helpers` more threads sharing the parse of a large input (two stretches, 1 MiB,
-// and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their number.
+// compress() with `helpers` more threads sharing the parse of a large input (two stretches,
+// 512 KiB, and more) at the lazy levels: the stream is compress()'s byte for byte, whatever their
+// number.
 // The threads are borrowed from `lender` where one is given (it may lend fewer), else started
 // and joined within the call.
 Result compress_parallel(CompressorState& state, int level, const Source& source, const Sink& sink,

@@ -111,8 +111,6 @@ std::uint32_t ct_append_coded_block(CompressorState* state, const std::uint8_t* 
                                     std::uint32_t bit_count, bool last);
 std::uint32_t ct_append_stored_block(CompressorState* state, const std::uint8_t* start,
                                      std::uint32_t length, bool last);
-// What a block's coding reads of a tally: its counts, symbols and kind bits.
-void ct_copy_block_symbols(const BlockTally& from, BlockTally& to);
 
 // The match loops (deflate_run.cpp), over the window an entry has opened (window.h).
 std::uint32_t deflate_run(CompressorState* state);

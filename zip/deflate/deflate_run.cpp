@@ -391,7 +391,9 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
     const std::uint64_t window_base = window_base_at(start);
     window_open_stretch(state, level);
     record.start = start;
+    record.symbols_begin = literal_pending ? start - 1 : start;
     record.symbol_count = 0;
+    record.sums = {};
     const auto first = static_cast<std::uint32_t>(start - window_base);
     if (!level_is_valid(level) || level < kFirstLazyLevel || !w.indexed || w.lookahead < first) {
         // Not a stretch of an entry that keeps the second index: nothing to record.

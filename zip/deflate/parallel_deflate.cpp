@@ -99,17 +99,26 @@ public:
 
     // The chunks that hold [from, to), and the position of the first one's first byte.
     std::vector<ChunkRef> span(std::uint64_t from, std::uint64_t to, std::uint64_t& first) const {
-        std::vector<ChunkRef> refs;
+        const auto holds = [&](std::uint64_t at, const ChunkRef& chunk) {
+            return at + chunk->size() > from && at < to;
+        };
+        std::size_t count = 0;
         std::uint64_t at = first_pos_;
         for (const ChunkRef& chunk : chunks_) {
-            const std::uint64_t end = at + chunk->size();
-            if (end > from && at < to) {
+            count += holds(at, chunk) ? 1 : 0;
+            at += chunk->size();
+        }
+        std::vector<ChunkRef> refs;
+        refs.reserve(count); // one allocation for each stretch's list
+        at = first_pos_;
+        for (const ChunkRef& chunk : chunks_) {
+            if (holds(at, chunk)) {
                 if (refs.empty()) {
                     first = at;
                 }
                 refs.push_back(chunk);
             }
-            at = end;
+            at += chunk->size();
         }
         return refs;
     }
@@ -204,6 +213,16 @@ struct Stretch {
     Error error = Error::none;
     bool done = false; // under the queue's lock
 };
+// Stretches are held by the stream until joined, and by the blocks their symbols went to until
+// those are coded.
+using StretchRef = std::shared_ptr<const Stretch>;
+
+// Symbols [first, end) of a stretch's record, joined into the stream.
+struct SymbolRun {
+    StretchRef stretch;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
 
 void parse(CompressorState& state, int level, Stretch& stretch) {
     state.read_input = &ChunkReader::read;
@@ -211,6 +230,7 @@ void parse(CompressorState& state, int level, Stretch& stretch) {
     state.error = Error::none;
     parse_stretch(&state, level, stretch.record.start, stretch.literal_pending, stretch.record);
     stretch.error = state.error;
+    stretch.input.chunks.clear(); // what is left to do with the stretch needs no input
 }
 
 // parse() on the calling thread's own state, which is between two blocks' symbols: a stretch
@@ -228,9 +248,9 @@ constexpr std::uint32_t kBlockBitsCapacity = 6 * kSymbolBufferSize + 2048;
 // A block the block writer ended, coded by any thread into a buffer of its own and appended to
 // the stream by the calling thread, in order.
 struct BlockJob {
-    // Neither is cleared: only what a block writes is read back, so pages no block reaches are
-    // never touched.
-    std::unique_ptr<BlockTally> tally{new BlockTally};
+    std::vector<SymbolRun> symbols;
+    // Not cleared: only what a block writes is read back, so pages no block reaches are never
+    // touched.
     std::unique_ptr<std::uint8_t[]> bits{new std::uint8_t[kBlockBitsCapacity]};
     std::uint32_t length = 0;
     bool last = false;
@@ -247,6 +267,23 @@ struct BlockJob {
     bool done = false; // under the queue's lock
 };
 
+// The block's symbols into the state's fresh tally, as the entry's own loop tallies them.
+void tally_symbols(CompressorState& state, const std::vector<SymbolRun>& runs) {
+    SymbolTally tally(&state);
+    for (const SymbolRun& run : runs) {
+        const std::uint32_t* symbols = run.stretch->record.symbols.get();
+        for (std::size_t i = run.first; i < run.end; ++i) {
+            const std::uint32_t symbol = symbols[i];
+            if ((symbol & kMatchSymbol) == 0) {
+                tally.add_literal(symbol);
+            } else {
+                tally.add_match(symbol & 0xFFFF, (symbol >> 16) & 0xFF);
+            }
+        }
+    }
+    tally.write_back();
+}
+
 // Codes `job` on `state`, a state of the thread's own between entries: its tally and bit writer
 // are set up afresh for the block, the bit writer over the job's buffer, from bit 0.
 void code_block(CompressorState& state, int level, BlockJob& job) {
@@ -256,7 +293,7 @@ void code_block(CompressorState& state, int level, BlockJob& job) {
     state.flush_output = nullptr;
     ct_init(&state);
     bits_init(&state, job.bits.get(), kBlockBitsCapacity, false);
-    ct_copy_block_symbols(*job.tally, state.tally);
+    tally_symbols(state, job.symbols);
     job.coded = ct_code_block_apart(&state, job.input != nullptr, job.length, job.last);
     const BitOutput& out = state.bits;
     // The bits still held go after the whole bytes, in the same order.
@@ -267,11 +304,15 @@ void code_block(CompressorState& state, int level, BlockJob& job) {
 }
 
 // Stretches waiting to be parsed and blocks waiting to be coded, taken by helper threads and by
-// the calling thread while it waits for one. Helpers take a stretch where one waits, and blocks
-// in the gaps: the parse is most of the work, and the calling thread, which waits for the stretches
-// in order, codes waiting blocks while it does. A helper never waits for anything but work, and
-// the calling thread waits only for a stretch or a block that a helper is working on, so no wait
-// can last.
+// the calling thread while it waits for one. Helpers take a waiting block first: the stream waits
+// for the blocks in order, while the stretches are parsed well ahead of it. The calling thread
+// codes waiting blocks while it waits for a stretch, and parses stretches where none is waiting
+// while the helpers are few; with kHelpersAheadOfTheStream at work, the parse outpaces the stream,
+// and a stretch the calling thread took on would only hold the stream up for a whole parse. A
+// helper never waits for anything but work, and the calling thread waits only for a stretch or
+// a block that a helper is working on, so no wait can last.
+constexpr unsigned kHelpersAheadOfTheStream = 4;
+
 class StretchQueue {
 public:
     // With `helpers` threads, borrowed from `lender` where one is given, else started here.
@@ -328,22 +369,26 @@ public:
         return block.done;
     }
 
-    // Returns once `block` is coded, coding it on the calling thread where nobody has taken it yet.
+    // Returns once `block` is coded, coding it on the calling thread where nobody has taken it yet,
+    // and the blocks after it while a helper codes it.
     void wait_for(BlockJob& block) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!block.done) {
             const auto it = std::find(blocks_.begin(), blocks_.end(), &block);
-            if (it == blocks_.end()) {
+            if (it != blocks_.end()) {
+                blocks_.erase(it);
+                blocks_.push_front(&block);
+            }
+            if (blocks_.empty()) {
                 finished_.wait(lock);
                 continue;
             }
-            blocks_.erase(it);
-            blocks_.push_front(&block);
             code_waiting_block(lock);
         }
     }
 
-    // Returns once `stretch` is parsed, parsing waiting ones on `state` meanwhile: that one first.
+    // Returns once `stretch` is parsed, parsing it on `state` where nobody has taken it, and coding
+    // waiting blocks (or, with few helpers, parsing waiting stretches) meanwhile.
     void wait_for(Stretch& stretch, CompressorState& state) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stretch.done) {
@@ -355,7 +400,7 @@ public:
             } else if (!blocks_.empty()) {
                 // A block is short work, and the stream waits for it next.
                 code_waiting_block(lock);
-            } else if (!waiting_.empty()) {
+            } else if (!waiting_.empty() && helping_ < kHelpersAheadOfTheStream) {
                 run_unlocked(lock, *take_first(waiting_), parse_here);
             } else {
                 finished_.wait(lock);
@@ -400,12 +445,13 @@ private:
             return; // a helper without memory leaves its share to the others
         }
         std::unique_lock<std::mutex> lock(mutex_);
+        ++helping_;
         for (;;) {
             work_.wait(lock, [this] { return closing_ || !waiting_.empty() || !blocks_.empty(); });
             if (closing_) {
                 return;
             }
-            if (waiting_.empty()) {
+            if (!blocks_.empty()) {
                 run_unlocked(lock, *take_first(blocks_),
                              [&](BlockJob& block) { code_block(*state, level_, block); });
             } else {
@@ -424,7 +470,8 @@ private:
     std::condition_variable finished_;
     std::deque<Stretch*> waiting_;
     std::deque<BlockJob*> blocks_;
-    StatePtr coder_; // the calling thread's
+    StatePtr coder_;       // the calling thread's
+    unsigned helping_ = 0; // helpers at work, which a lender may start late or not at all
     bool closing_ = false;
     const ThreadLender* const lender_;
     void* lent_ = nullptr; // the lender's token
@@ -442,13 +489,20 @@ public:
                  std::size_t most_pending)
         : input_(input), window_(window), queue_(queue), most_pending_(most_pending) {}
 
+    // The next symbols of the block being tallied.
+    void add_symbols(const StretchRef& stretch, std::size_t first, std::size_t end) {
+        if (first != end) {
+            open_.push_back({stretch, first, end});
+        }
+    }
+
     std::uint32_t end_block(CompressorState* state, std::int64_t begin, std::uint32_t length,
                             bool last) {
         std::unique_ptr<BlockJob> job = take_job();
         job->length = length;
         job->last = last;
         place_input(*job, static_cast<std::uint64_t>(begin));
-        ct_copy_block_symbols(state->tally, *job->tally);
+        job->symbols.swap(open_);
         ct_reset_block(state);
         pending_.push_back(std::move(job));
         queue_.push(pending_.back().get());
@@ -512,6 +566,7 @@ private:
             input_.reached(job.reached_after);
         }
         job.held.clear();
+        job.symbols.clear();
         spare_.push_back(std::move(pending_.front()));
         pending_.pop_front();
         return size;
@@ -524,66 +579,232 @@ private:
     const std::size_t most_pending_;
     std::deque<std::unique_ptr<BlockJob>> pending_;
     std::vector<std::unique_ptr<BlockJob>> spare_;
+    std::vector<SymbolRun> open_; // the symbols of the block not yet ended
 };
 
-// The joined symbols turned into blocks, as the entry's own loop ends them: it tallies each
-// symbol at the position the loop stood at, weighs the block-end rule there, and follows the
-// window's slides (which decide whether a block's input can still be stored) at every position
-// the loop stops at.
+// A recorded symbol's length in the input.
+constexpr std::uint32_t symbol_length(std::uint32_t symbol) {
+    return (symbol & kMatchSymbol) == 0 ? 1 : ((symbol >> 16) & 0xFF) + kMinMatch;
+}
+
+// Walks a record's symbols forward, knowing the sums of the symbols before the one it stands
+// at; from checkpoint to checkpoint where it can, so that few symbols are read.
+class SymbolCursor {
+public:
+    explicit SymbolCursor(const ParseRecord& record)
+        : record_(&record), sums_(record.checkpoints[0]) {}
+
+    std::size_t index() const { return index_; }
+    const Checkpoint& sums() const { return sums_; }
+    // Where the symbol it stands at begins.
+    std::uint64_t position() const { return record_->symbols_begin + sums_.offset; }
+
+    // To symbol `target`, at or after the current one.
+    void move_to(std::size_t target) {
+        // The last checkpoint before `target`: one is kept before every symbol recorded.
+        const std::size_t mark = target == 0 ? 0 : (target - 1) / kCheckpointSymbols;
+        if (mark * kCheckpointSymbols > index_) {
+            jump(mark);
+        }
+        while (index_ < target) {
+            step();
+        }
+    }
+
+    // To the first symbol, at or after the current one and at most symbol `end`, that begins at
+    // or after position `pos`; to `end` where none does.
+    void move_to_position(std::uint64_t pos, std::size_t end) {
+        for (;;) {
+            const std::size_t mark = index_ / kCheckpointSymbols + 1;
+            if (mark * kCheckpointSymbols >= end ||
+                record_->symbols_begin + record_->checkpoints[mark].offset > pos) {
+                break;
+            }
+            jump(mark);
+        }
+        while (index_ < end && position() < pos) {
+            step();
+        }
+    }
+
+private:
+    void jump(std::size_t mark) {
+        index_ = mark * kCheckpointSymbols;
+        sums_ = record_->checkpoints[mark];
+    }
+
+    void step() {
+        const std::uint32_t symbol = record_->symbols[index_++];
+        sums_.offset += symbol_length(symbol);
+        if ((symbol & kMatchSymbol) != 0) {
+            ++sums_.matches;
+            sums_.distance_bits += distance_rule_bits(symbol & 0xFFFF);
+        }
+    }
+
+    const ParseRecord* record_;
+    std::size_t index_ = 0;
+    Checkpoint sums_;
+};
+
+// The joined symbols turned into blocks, as the entry's own loop ends them. After a symbol that
+// makes a block's count a multiple of 4,096 (or fills its buffer) the loop weighs the block-end
+// rule, and at every position it stops at (after a symbol's first byte, then after its last) it
+// may slide the window, which decides whether a block's input can still be stored. Both are
+// found here from the records' checkpoints and taken in the loop's order, without a pass over
+// every symbol; an ended block's symbols are tallied by the thread that codes it.
 class BlockWriter {
 public:
     BlockWriter(CompressorState* state, const InputChunks& input, StretchQueue& queue,
                 std::size_t most_pending)
-        : input_(input), tally_(state), blocks_(input, window_, queue, most_pending),
-          cutter_(state, blocks_, 0) {
+        : input_(input), blocks_(input, window_, queue, most_pending), cutter_(state, blocks_, 0) {
         blocks_.reached(kWindowSize); // the first read fills the window
     }
 
     std::uint64_t position() const { return pos_; }
 
-    void symbol(std::uint32_t symbol) {
-        const std::uint64_t at = pos_;
-        arrive(at + 1);
-        if ((symbol & kMatchSymbol) == 0) {
-            pos_ = at + 1;
-            const bool due = tally_.add_literal(symbol);
-            // The literal before the input's end is tallied after the loop, with no rule.
-            if (due && pos_ != input_.total() && ends_at(pos_)) {
-                cutter_.cut(position_value(pos_), false, tally_);
+    // Takes the symbols of `stretch` from `index` on, up to input position `to` or the end of its
+    // record.
+    void write(const StretchRef& stretch, std::size_t index, std::uint64_t to) {
+        const ParseRecord& record = stretch->record;
+        SymbolCursor last(record); // past the last symbol taken
+        last.move_to(index);
+        last.move_to_position(to, record.symbol_count);
+        const std::size_t end = last.index();
+
+        SymbolCursor weighed(record); // past the last symbol the rule was due after
+        weighed.move_to(index);
+        std::size_t run_first = index; // of the block's symbols in this record
+        Checkpoint run_start = weighed.sums();
+        SymbolCursor stops(record); // at the symbol whose stops are next
+        stops.move_to(index);
+        bool first_stop_passed = false;
+
+        for (;;) {
+            const Stop slide = next_possible_slide(stops, first_stop_passed, end);
+            const std::size_t due = due_symbol(run_first);
+            // A slide at the first stop of the symbol the rule is due after comes before the
+            // rule, one at its last stop after it.
+            if (slide.symbol < end &&
+                (slide.symbol < due || (slide.symbol == due && slide.first_byte))) {
+                arrive_at(slide.position);
+                first_stop_passed = slide.first_byte;
+                stops.move_to(slide.first_byte ? slide.symbol : slide.symbol + 1);
+                continue;
             }
-            return;
+            if (due >= end) {
+                break;
+            }
+            weighed.move_to(due + 1);
+            rule_count_ = counted_.symbols + static_cast<std::uint32_t>(due + 1 - run_first);
+            const std::uint32_t symbol = record.symbols[due];
+            const std::uint64_t after = weighed.position();
+            // The literal before the input's end is tallied after the loop, with no rule.
+            if ((symbol & kMatchSymbol) == 0 && after == input_.total()) {
+                continue;
+            }
+            const BlockCounts block = counted_.plus(weighed.sums(), run_start, rule_count_);
+            const std::uint64_t at = after - symbol_length(symbol);
+            if (!cutter_.ends_at(position_value(at + 1), block.symbols, block.matches,
+                                 block.distance_bits)) {
+                continue;
+            }
+            blocks_.add_symbols(stretch, run_first, due + 1);
+            cutter_.cut(position_value(after), false);
+            run_first = due + 1;
+            run_start = weighed.sums();
+            counted_ = {};
+            rule_count_ = 0;
         }
-        const std::uint32_t length_value = (symbol >> 16) & 0xFF;
-        const bool due = tally_.add_match(symbol & 0xFFFF, length_value);
-        const bool end = due && ends_at(at + 1);
-        pos_ = at + length_value + kMinMatch;
-        if (end) {
-            cutter_.cut(position_value(pos_), false, tally_);
-        }
-        arrive(pos_);
+        counted_ = counted_.plus(last.sums(), run_start,
+                                 counted_.symbols + static_cast<std::uint32_t>(end - run_first));
+        pos_ = last.position();
+        blocks_.add_symbols(stretch, run_first, end);
     }
 
-    std::uint32_t finish() {
-        tally_.write_back();
-        return cutter_.cut(position_value(pos_), true, tally_);
-    }
+    std::uint32_t finish() { return cutter_.cut(position_value(pos_), true); }
 
 private:
     static std::int64_t position_value(std::uint64_t pos) { return static_cast<std::int64_t>(pos); }
 
-    bool ends_at(std::uint64_t pos) const { return cutter_.ends_at(position_value(pos)); }
+    // What the rule weighs of a block.
+    struct BlockCounts {
+        std::uint32_t symbols = 0;
+        std::uint32_t matches = 0;
+        std::uint32_t distance_bits = 0;
+
+        // These counts and those of the symbols between two sums, `symbols` in all.
+        BlockCounts plus(const Checkpoint& to, const Checkpoint& from,
+                         std::uint32_t symbols_in_all) const {
+            return {symbols_in_all, matches + to.matches - from.matches,
+                    distance_bits + to.distance_bits - from.distance_bits};
+        }
+    };
+
+    // The next symbol the rule is due after, of a block whose symbols in this record begin at
+    // `run_first`; beyond every symbol where none is.
+    std::size_t due_symbol(std::size_t run_first) const {
+        if (rule_count_ >= kMaxBlockSymbols) {
+            return ~std::size_t{0}; // a full block that ends with the input's last literal
+        }
+        return run_first + (next_rule_due(rule_count_) - counted_.symbols) - 1;
+    }
+
+    // A stop of the loop: after the first byte of symbol `symbol`, or after its last.
+    struct Stop {
+        std::size_t symbol = ~std::size_t{0};
+        bool first_byte = false;
+        std::uint64_t position = 0;
+    };
+
+    // The first stop within the symbols before `end`, from the symbol `stops` stands at on (past
+    // its first stop where that is passed), where the window can slide: none before `from` can,
+    // being short of the slide point or with the lookahead still long (window_schedule.h).
+    Stop next_possible_slide(const SymbolCursor& stops, bool first_stop_passed,
+                             std::size_t end) const {
+        const std::uint64_t base = window_.base();
+        const std::uint64_t window_end =
+            std::min<std::uint64_t>(base + kWindowSize, input_.total());
+        const std::uint64_t from = std::max<std::uint64_t>(
+            base + kSlidePoint, window_end >= kMinLookahead ? window_end - kMinLookahead + 1 : 0);
+        const std::size_t symbol = stops.index();
+        if (symbol >= end) {
+            return {};
+        }
+        if (!first_stop_passed && stops.position() + 1 >= from) {
+            return {symbol, true, stops.position() + 1};
+        }
+        SymbolCursor next = stops;
+        next.move_to(symbol + 1);
+        if (next.position() >= from) {
+            return {symbol, false, next.position()};
+        }
+        // A later symbol: the first to begin at or past from - 1 has its first stop there, or
+        // the one before it its last.
+        next.move_to_position(from - 1, end);
+        if (next.position() >= from) {
+            return {next.index() - 1, false, next.position()};
+        }
+        if (next.position() + 1 >= from && next.index() < end) {
+            return {next.index(), true, next.position() + 1};
+        }
+        return {};
+    }
 
     // The loop stops at `pos`: with a short lookahead the window is fed, and slides once the
     // position has reached the slide point.
-    void arrive(std::uint64_t pos) {
+    void arrive_at(std::uint64_t pos) {
         if (window_.stop_at(pos, input_.total())) {
             blocks_.reached(window_.base() + kWindowSize); // and is read to its end
         }
     }
 
     const InputChunks& input_;
-    SymbolTally tally_;
     std::uint64_t pos_ = 0;
+    // The block's counts before the symbols of the record being written, and its count where
+    // the rule was last due.
+    BlockCounts counted_;
+    std::uint32_t rule_count_ = 0;
     WindowPlace window_;
     BlockHandOff blocks_;
     BlockCutter<BlockHandOff> cutter_;
@@ -622,11 +843,12 @@ public:
         std::size_t index = 0;  // the current stretch's next symbol
         std::uint64_t from = 0; // where the current stretch joined the entry's parse
         for (;;) {
-            Stretch& current = *stretches_.front();
+            const std::shared_ptr<Stretch> current_ref = stretches_.front();
+            Stretch& current = *current_ref;
             queue_.wait_for(current, state_);
             note(current);
             if (current.record.reached_input_end || state_.error != Error::none) {
-                write(current, index, current.record.end);
+                write(current_ref, index, current.record.end);
                 break;
             }
             Stretch& next = *stretches_[1];
@@ -636,7 +858,7 @@ public:
             if (join != 0) {
                 ++options_.stats.joins;
                 const std::uint64_t covered = join - pending_at(current, join);
-                write(current, index, covered);
+                write(current_ref, index, covered);
                 index = symbol_at(next, covered);
                 from = join;
                 stretches_.pop_front();
@@ -645,7 +867,7 @@ public:
                 // stretch, to where the next stretch would have stopped.
                 ++options_.stats.carried_on;
                 const std::uint64_t last = last_joinable(current, from);
-                write(current, index, last - pending_at(current, last));
+                write(current_ref, index, last - pending_at(current, last));
                 auto again = make_stretch(last, pending_at(current, last) != 0, next.record.stop);
                 parse_aside(state_, level_, *again);
                 note(*again);
@@ -680,9 +902,9 @@ private:
         }
     }
 
-    std::unique_ptr<Stretch> make_stretch(std::uint64_t start, bool literal_pending,
+    std::shared_ptr<Stretch> make_stretch(std::uint64_t start, bool literal_pending,
                                           std::uint64_t stop) {
-        auto stretch = std::make_unique<Stretch>();
+        auto stretch = std::make_shared<Stretch>();
         stretch->literal_pending = literal_pending;
         stretch->record.start = start;
         stretch->record.stop = stop;
@@ -753,16 +975,9 @@ private:
         return index;
     }
 
-    static std::uint32_t symbol_length(std::uint32_t symbol) {
-        return (symbol & kMatchSymbol) == 0 ? 1 : ((symbol >> 16) & 0xFF) + kMinMatch;
-    }
-
     // Hands the symbols of `stretch` from `index` on to the blocks, up to input position `to`.
-    void write(const Stretch& stretch, std::size_t index, std::uint64_t to) {
-        const ParseRecord& record = stretch.record;
-        while (output_.position() < to && index < record.symbol_count) {
-            output_.symbol(record.symbols[index++]);
-        }
+    void write(const StretchRef& stretch, std::size_t index, std::uint64_t to) {
+        output_.write(stretch, index, to);
         if (output_.position() != to && state_.error == Error::none) {
             state_.error = Error::bad_match;
         }
@@ -777,7 +992,7 @@ private:
     // helper finds the next one waiting while the calling thread writes; a few more while the
     // threads are few, where memory is no concern.
     const std::size_t ahead_;
-    std::deque<std::unique_ptr<Stretch>> stretches_;
+    std::deque<std::shared_ptr<Stretch>> stretches_;
     std::uint64_t next_start_ = 0;
     bool last_made_ = false;
     // Last: its threads are joined before the stretches and blocks they may be working on go.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "zip/deflate/deflate_internal.h"
+#include "zip/deflate/trees_internal.h"
 
 namespace zip::deflate {
 
@@ -21,12 +22,28 @@ constexpr std::uint8_t kNoJoin = 0;
 constexpr std::uint8_t kJoinNothingPending = 1;
 constexpr std::uint8_t kJoinLiteralPending = 2;
 
+// What the symbols before one come to: the input they cover, their matches, and the bits the
+// block-end rule counts for those matches' distances (block_cutter.h). Kept every
+// kCheckpointSymbols symbols, so that the block writer finds a position and weighs the rule by
+// reading a few symbols instead of every one.
+struct Checkpoint {
+    std::uint32_t offset = 0; // from where the record's symbols begin
+    std::uint32_t matches = 0;
+    std::uint32_t distance_bits = 0;
+};
+constexpr std::size_t kCheckpointSymbols = 64;
+
 struct ParseRecord {
     std::uint64_t start = 0; // input position the parse began at
-    std::uint64_t stop = 0;  // it ends at the first position it stops at from here on
+    // Where its first symbol begins: a literal pending at the start is the byte before it.
+    std::uint64_t symbols_begin = 0;
+    std::uint64_t stop = 0; // it ends at the first position it stops at from here on
     // Room for both is made by make_room; the symbols' pages are touched only as they are used.
     std::unique_ptr<std::uint32_t[]> symbols;
     std::size_t symbol_count = 0;
+    // Before symbols 0, kCheckpointSymbols, 2 * kCheckpointSymbols...
+    std::unique_ptr<Checkpoint[]> checkpoints;
+    Checkpoint sums; // of the symbols recorded, as the tally last wrote them back
     // The states are kept where parses can be joined: for `edge` positions from the start, and
     // from `tail` on to where the parse ended; elsewhere they read as kNoJoin.
     std::unique_ptr<std::uint8_t[]> states;
@@ -38,6 +55,7 @@ struct ParseRecord {
     void make_room(std::uint64_t edge_positions) {
         const auto room = static_cast<std::size_t>(stop - start) + 2 * kMaxMatch + 8;
         symbols.reset(new std::uint32_t[room]);
+        checkpoints.reset(new Checkpoint[room / kCheckpointSymbols + 1]);
         edge = std::min<std::uint64_t>(edge_positions, stop - start);
         tail = std::max(start + edge, stop > edge_positions ? stop - edge_positions : 0);
         states.reset(
@@ -72,18 +90,30 @@ public:
 
     ParseTally(ParseRecord& record, std::uint64_t window_base)
         : record_(&record), symbols_(record.symbols.get()), count_(record.symbol_count),
-          window_base_(window_base) {}
+          window_base_(window_base), sum_(record.sums) {}
 
     bool add_literal(std::uint32_t literal) {
+        keep_checkpoint();
         symbols_[count_++] = literal;
+        ++sum_.offset;
         return false;
     }
     bool add_match(std::uint32_t distance, std::uint32_t length_value) {
+        keep_checkpoint();
         symbols_[count_++] = kMatchSymbol | length_value << 16 | distance;
+        sum_.offset += length_value + kMinMatch;
+        ++sum_.matches;
+        sum_.distance_bits += distance_rule_bits(distance);
         return false;
     }
-    void write_back() { record_->symbol_count = count_; }
-    void reload() { count_ = record_->symbol_count; }
+    void write_back() {
+        record_->symbol_count = count_;
+        record_->sums = sum_;
+    }
+    void reload() {
+        count_ = record_->symbol_count;
+        sum_ = record_->sums;
+    }
 
     // The loop stopped at window position `pos` holding a match of `match_len` (kMinMatch - 1 for
     // none), with the literal before it pending or not.
@@ -109,10 +139,17 @@ public:
     }
 
 private:
+    void keep_checkpoint() {
+        if (count_ % kCheckpointSymbols == 0) {
+            record_->checkpoints[count_ / kCheckpointSymbols] = sum_;
+        }
+    }
+
     ParseRecord* record_;
     std::uint32_t* symbols_;
     std::size_t count_;
     std::uint64_t window_base_;
+    Checkpoint sum_; // of the symbols so far
 };
 
 // Parses from input position `start` to the record's stop (or the input's end) in the state the
@@ -129,7 +166,10 @@ void parse_stretch(CompressorState* state, int level, std::uint64_t start, bool 
 // inputs.
 constexpr std::uint32_t kMinStretchBytes = kWindowSize;
 struct StretchOptions {
-    std::uint32_t stretch_bytes = 512 * 1024;
+    // Each stretch's parse costs the insertion of the 32 KiB before it, and the stream waits for
+    // the first one before it can begin: on many cores, smaller ones that keep every thread busy
+    // from the start and to the end weigh more than that.
+    std::uint32_t stretch_bytes = 256 * 1024;
     // Parses of text meet within a few dozen bytes.
     std::uint32_t overlap_bytes = 1024;
     struct Stats {

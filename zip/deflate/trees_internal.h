@@ -18,6 +18,13 @@ inline int distance_code(std::uint32_t d) {
     return kDistanceCodeTable.code_of[256 + (d >> 7)];
 }
 
+// The bits the block-end rule counts for a match of `distance` (1 to kMaxDistance): a rough cost
+// of its distance code and extra bits.
+inline std::uint32_t distance_rule_bits(std::uint32_t distance) {
+    const int code = distance_code((distance - 1) & 0xFFFF);
+    return code < kDistanceCodes ? 5u + static_cast<std::uint32_t>(kDistanceExtraBits[code]) : 0u;
+}
+
 void ct_reset_block(CompressorState* state);
 void ct_make_tree(CompressorState* state, TreeDesc* desc);
 void ct_assign_lengths(CompressorState* state, TreeDesc* desc);
@@ -29,6 +36,20 @@ void ct_send_header(CompressorState* state, int lit_codes, int dist_codes, int l
 void ct_send_symbols(CompressorState* state, const TreeNode* lit_tree, const TreeNode* dist_tree);
 
 void ct_record_bad_match(CompressorState* state);
+
+// Whether the block-end rule is weighed once a block holds `sym_count` symbols: every 4,096
+// symbols, and when the buffer is full.
+constexpr bool block_rule_due(std::uint32_t sym_count) {
+    return (sym_count & 0xFFF) == 0 || sym_count >= kMaxBlockSymbols;
+}
+
+// The next count, after a block's `sym_count` (below kMaxBlockSymbols), at which the rule is due.
+constexpr std::uint32_t next_rule_due(std::uint32_t sym_count) {
+    const std::uint32_t next = (sym_count / 4096 + 1) * 4096;
+    return next < kMaxBlockSymbols ? next : kMaxBlockSymbols;
+}
+static_assert(block_rule_due(next_rule_due(0)) && next_rule_due(28672) == kMaxBlockSymbols &&
+              !block_rule_due(next_rule_due(0) - 1));
 
 // The tally of the match loops, its counters held in registers: kept in the
 // state, every symbol would wait on the store of the previous one's counts, and each byte stored
@@ -88,7 +109,7 @@ private:
             state_->tally.kind_bits[(sym_count_ >> 3) - 1] = static_cast<std::uint8_t>(kind_byte_);
             kind_byte_ = 0;
         }
-        if ((sym_count_ & 0xFFF) != 0 && sym_count_ < kMaxBlockSymbols) {
+        if (!block_rule_due(sym_count_)) {
             return false;
         }
         write_back();

@@ -10,6 +10,7 @@
 
 #include "tests/zip/deflate/deflate_harness.h"
 #include "zip/deflate/deflate.h"
+#include "zip/deflate/parse_record.h"
 
 // Counting replacements of the global allocation functions. GCC cannot see that the replaced
 // operator new is malloc, hence the warning is turned off for this file.
@@ -111,12 +112,12 @@ TEST(Allocation, ParallelCompressingAllocatesOnlyWhereItSharesTheParse) {
     // Left to compress(): nothing.
     EXPECT_EQ(ParallelAllocations(large, 8, 0), 0) << "no helpers";
     EXPECT_EQ(ParallelAllocations(large, 3, 4), 0) << "a greedy level";
-    // Shared: a few allocations for each stretch of 512 KiB (its chunk of input, its record and
+    // Shared: a few allocations for each stretch (its chunk of input, its record and
     // the chunk list of its reader), so doubling the input adds only the new stretches' share.
     const deflate_test::Bytes half(large.begin(), large.begin() + (3 << 20));
     const long half_count = ParallelAllocations(half, 8, 2);
     const long whole_count = ParallelAllocations(large, 8, 2);
-    const long added_stretches = (3 << 20) / (512 * 1024);
+    const long added_stretches = (3 << 20) / zd::StretchOptions{}.stretch_bytes;
     EXPECT_GT(half_count, 0);
     EXPECT_LE(whole_count - half_count, 10 * added_stretches);
 }

@@ -161,7 +161,8 @@ TEST(ThreadedStream, SameBytesAsOneThreadForLengthsAtTheEdges) {
 }
 
 // A block ends after 32,767 symbols at most; literals only (bytes that never repeat three in a
-// row) make the block ends fall at fixed places, here around the joins.
+// row) make the block ends fall at fixed places, here around the joins, and at the input's last
+// literal, after which the rule is not weighed.
 TEST(ThreadedStream, SameBytesAsOneThreadWhenBlocksEndAtTheJoins) {
     const StretchOptions small = SmallStretches();
     Bytes pairs;
@@ -169,8 +170,9 @@ TEST(ThreadedStream, SameBytesAsOneThreadWhenBlocksEndAtTheJoins) {
         pairs.push_back(static_cast<std::uint8_t>(i * 7));
         pairs.push_back(static_cast<std::uint8_t>(i / 251));
     }
-    for (std::size_t length : {std::size_t{32767 * 4}, std::size_t{32767 * 8 + 1},
-                               std::size_t{65536 * 4 - 32767}, pairs.size()}) {
+    for (std::size_t length :
+         {std::size_t{32767 * 4}, std::size_t{32767 * 5}, std::size_t{32767 * 8},
+          std::size_t{32767 * 8 + 1}, std::size_t{65536 * 4 - 32767}, pairs.size()}) {
         ExpectSameStreams(Bytes(pairs.begin(), pairs.begin() + length), &small,
                           "pairs of " + std::to_string(length) + " bytes");
     }
