@@ -1,5 +1,6 @@
 #include "zip/parallel/entry_workers.h"
 
+#include <chrono>
 #include <new>
 #include <system_error>
 
@@ -27,6 +28,14 @@ void Prepare(EntryJob& job, platform::FileSystem& files, EntryDataProducer& prod
 // The ordinal of the job the thread prepares: the entry a loan it asks for is made for.
 thread_local std::uint64_t tJobOrdinal = 0;
 
+// Small logs take a thread a few dozen microseconds each, and the writer hands the jobs in one by
+// one: if it had to wake a sleeping thread for each, waking would be most of its work. So a
+// thread out of work watches for the next job for a while before it sleeps, one at a time (the
+// others sleep), and the writer wakes a thread only when none watches and none is on its way; a
+// thread that takes a job wakes the next in its place. The waking is left to the threads that
+// have work, beside the writer.
+constexpr std::chrono::microseconds kWatchForWork{500};
+
 } // namespace
 
 EntryWorkers::EntryWorkers(unsigned threads) {
@@ -46,6 +55,7 @@ EntryWorkers::~EntryWorkers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        handedIn_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) {
@@ -54,12 +64,27 @@ EntryWorkers::~EntryWorkers() {
 }
 
 void EntryWorkers::Submit(std::shared_ptr<EntryJob> job, platform::FileSystem& files) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job->WhileWaiting(this, nextOrdinal_);
         queue_.push_back({std::move(job), &files, nextOrdinal_++});
+        handedIn_.fetch_add(1, std::memory_order_release);
+        wake = OneToWake(false);
     }
-    wake_.notify_one();
+    if (wake) {
+        wake_.notify_one();
+    }
+}
+
+bool EntryWorkers::OneToWake(bool keepOneLooking) {
+    const std::size_t looking = watching_ + wakesOnTheWay_;
+    const bool wanted = queue_.size() > looking || (keepOneLooking && looking == 0);
+    if (!wanted || sleeping_ <= wakesOnTheWay_) {
+        return false;
+    }
+    ++wakesOnTheWay_;
+    return true;
 }
 
 void EntryWorkers::Drain() {
@@ -79,6 +104,7 @@ void* EntryWorkers::Lend(unsigned most, deflate::WorkFn work, void* context) {
         std::lock_guard<std::mutex> lock(mutex_);
         demands_.push_back({tJobOrdinal, work, context, most, 0});
         demand = &demands_.back();
+        handedIn_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     return demand;
@@ -121,15 +147,44 @@ void EntryWorkers::Serve(Demand& demand, std::unique_lock<std::mutex>& lock) {
     served_.notify_all();
 }
 
+bool EntryWorkers::WorkReady() {
+    return stopping_ || !queue_.empty() || WantedBefore(kAnyOrdinal) != nullptr;
+}
+
+void EntryWorkers::WaitForWork(std::unique_lock<std::mutex>& lock) {
+    bool watched = false;
+    while (!WorkReady()) {
+        if (!watched && watching_ == 0) {
+            watched = true;
+            ++watching_;
+            const std::uint64_t seen = handedIn_.load(std::memory_order_relaxed);
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kWatchForWork;
+            while (handedIn_.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < until) {
+            }
+            lock.lock();
+            --watching_;
+            continue;
+        }
+        ++sleeping_;
+        wake_.wait(lock);
+        --sleeping_;
+        if (wakesOnTheWay_ != 0) {
+            --wakesOnTheWay_;
+        }
+        watched = false;
+    }
+}
+
 void EntryWorkers::Work() {
     EntryDataProducer producer(this);
     for (;;) {
         Task task;
+        bool wake = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] {
-                return stopping_ || !queue_.empty() || WantedBefore(kAnyOrdinal) != nullptr;
-            });
+            WaitForWork(lock);
             // Lent work comes first, even while the pool stops: the entry that lent it waits for
             // its runs, and every job in the queue was handed in after that entry.
             if (Demand* demand = WantedBefore(kAnyOrdinal)) {
@@ -145,6 +200,10 @@ void EntryWorkers::Work() {
             task = std::move(queue_.front());
             queue_.pop_front();
             ++busy_;
+            wake = OneToWake(true);
+        }
+        if (wake) {
+            wake_.notify_one();
         }
         tJobOrdinal = task.ordinal;
         try {

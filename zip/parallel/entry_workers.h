@@ -7,6 +7,7 @@
 // The pool's threads are the collection's whole budget: a large entry's compression borrows the
 // pool's own threads as they fall idle (IdleThreads) and starts none, so no more threads run than
 // the pool has, whatever mix of entries a collection holds.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,15 @@ private:
     static constexpr std::uint64_t kAnyOrdinal = ~std::uint64_t{0};
 
     void Work();
+    // Under the lock: whether a waiting thread has something to do.
+    bool WorkReady();
+    // Waits for work, `lock` held before and after (see kWatchForWork).
+    void WaitForWork(std::unique_lock<std::mutex>& lock);
+    // Under the lock, by the writer handing in a job or a thread taking one: whether to wake a
+    // sleeping thread, as more jobs wait than threads look for them, or (`keepOneLooking`, for
+    // a thread that took one) as none looks for the next. The caller wakes it once the lock is
+    // let go, so that it does not wake only to wait for the lock.
+    bool OneToWake(bool keepOneLooking);
     // Under the lock: the first demand of a job before `ordinal` that wants a run.
     Demand* WantedBefore(std::uint64_t ordinal);
     // Runs `demand`'s work once, the lock let go meanwhile.
@@ -74,8 +84,13 @@ private:
     std::deque<Task> queue_;
     std::list<Demand> demands_;
     std::uint64_t nextOrdinal_ = 0;
-    std::size_t busy_ = 0;    // threads preparing a job or doing lent work
-    std::size_t started_ = 0; // threads started so far
+    // Counts every job, loan and stop handed in, so that a thread watching for work needs no lock.
+    std::atomic<std::uint64_t> handedIn_{0};
+    std::size_t watching_ = 0;      // threads watching for work (looking for it)
+    std::size_t sleeping_ = 0;      // threads asleep until woken
+    std::size_t wakesOnTheWay_ = 0; // threads woken that have not run yet (looking, soon)
+    std::size_t busy_ = 0;          // threads preparing a job or doing lent work
+    std::size_t started_ = 0;       // threads started so far
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
