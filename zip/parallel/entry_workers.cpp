@@ -3,6 +3,7 @@
 #include <chrono>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #include "zip/entry_data.h"
 
@@ -162,6 +163,7 @@ void EntryWorkers::WaitForWork(std::unique_lock<std::mutex>& lock) {
             const auto until = std::chrono::steady_clock::now() + kWatchForWork;
             while (handedIn_.load(std::memory_order_acquire) == seen &&
                    std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield(); // to any thread that has work on this core
             }
             lock.lock();
             --watching_;
