@@ -20,7 +20,10 @@ int counter = 0;
 TestKey::TestKey() : root_(platform::kHkeyCurrentUser) {
     const std::string unique =
         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    path_ = u"Software\\KestroTests\\Key";
+    // A key of its own right under Software: test programs run side by side, and one that
+    // removed a shared parent once it looked empty could do so between another's creating the
+    // parent and its own key under it.
+    path_ = u"Software\\KestroTestKey";
     for (const char c : unique)
         path_.push_back(static_cast<char16_t>(c));
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide(path_));
@@ -28,8 +31,6 @@ TestKey::TestKey() : root_(platform::kHkeyCurrentUser) {
 
 TestKey::~TestKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide(path_));
-    // Succeeds only once the last test's key is gone.
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KestroTests");
 }
 
 void TestKey::SetValue(const std::u16string& name, uint32_t type,
