@@ -22,6 +22,11 @@ void HoldingFiles::WaitUntilHolding() {
     changed_.wait(lock, [this] { return arrived_ > let_; });
 }
 
+bool HoldingFiles::WaitUntilHolding(int count, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return arrived_ - let_ >= count; });
+}
+
 void HoldingFiles::Release() {
     std::lock_guard<std::mutex> lock(mutex_);
     ++released_;

@@ -1,6 +1,7 @@
 #pragma once
 // The system's own files, except that each opening of one source waits until the test lets it
 // go: a test sees a run held up in that file for as long as it likes, without any timing.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,8 @@ public:
 
     // Returns once an opening of the held source has begun to wait.
     void WaitUntilHolding();
+    // Whether `count` openings wait at once within `limit`.
+    bool WaitUntilHolding(int count, std::chrono::milliseconds limit);
     // Lets one opening of the held source go on.
     void Release();
 

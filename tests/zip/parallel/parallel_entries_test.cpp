@@ -452,6 +452,39 @@ TEST(ParallelEntries, APoolKeptForCollectionAfterCollectionWritesEachAsItsOwn) {
     }
 }
 
+// The writer hands the jobs in one by one and wakes a sleeping thread only when more jobs wait than
+// threads look for them, and a thread that takes a job wakes another in its place: jobs handed in
+// faster than one thread takes them must still reach every thread. Here each thread holds its job
+// until all are held, and every thread of the kept pool has gone to sleep before the first job.
+TEST(ParallelEntries, JobsHandedInAtOnceReachEveryThread) {
+    for (const unsigned threads : {2u, 4u, 8u}) {
+        zip::EntryWorkers pool(threads);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<Source> sources;
+        for (unsigned i = 0; i < threads; ++i) {
+            sources.push_back(Log("held" + std::to_string(i) + ".erl", 70 + i, 2000));
+        }
+        const Collection collection("parallel-every-thread-" + std::to_string(threads), sources);
+        testsupport::HoldingFiles files(u".erl");
+        zip::ArchiveHandle* handle = zip::CreateArchive(ArchivePath(collection, "held.zip"), files);
+        ASSERT_NE(handle, nullptr);
+        {
+            zip::ParallelEntries entries(handle, Policy::Stop, pool);
+            for (std::size_t i = 0; i < collection.sources.size(); ++i) {
+                ASSERT_TRUE(entries.Add(zip::EntryName(EntryName(collection, i)),
+                                        zip::SourcePath(collection.paths[i])));
+            }
+            EXPECT_TRUE(files.WaitUntilHolding(static_cast<int>(threads), std::chrono::seconds(20)))
+                << "fewer than " << threads << " threads took the jobs";
+            for (unsigned i = 0; i < threads; ++i) {
+                files.Release();
+            }
+            EXPECT_EQ(entries.Finish(), zip::ArchiveOk);
+        }
+        EXPECT_EQ(zip::CloseArchive(handle), zip::ArchiveOk);
+    }
+}
+
 // A collection on a kept pool that ends while a worker is still busy with one of its entries ends
 // only once that worker has let go: the files, the jobs and the counts of the collection go with
 // it, and the worker would otherwise go on using them.
