@@ -19,6 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import zip_readers  # noqa: E402
+from test_folders import full_disk  # noqa: E402
 from console_runner import GAME_CODE, GAME_SUBFOLDER, NativeBuild, WineBuild  # noqa: E402
 
 BUILD = None
@@ -606,13 +607,7 @@ class ConsoleRun(unittest.TestCase):
                         self.assertEqual(struct.unpack_from("<I", info.extra, 5)[0], unix)
 
     def test_a_full_disk_is_named_as_the_reason(self):
-        disk = os.path.join(self.root, "disk")
-        os.makedirs(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk],
-                                 capture_output=True, text=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a 1 MiB tmpfs here: " + mounted.stderr.strip())
-        try:
+        with full_disk(self, os.path.join(self.root, "disk")) as disk:
             self.make_logs(["a.erl"])
             write(os.path.join(self.guard, "big.erl"), os.urandom(3 << 20))
             out = os.path.join(disk, "full.zip")
@@ -625,8 +620,6 @@ class ConsoleRun(unittest.TestCase):
             self.assertTrue(reason.strip(), line)
             if isinstance(BUILD, NativeBuild):
                 self.assertEqual(reason, "No space left on device")
-        finally:
-            subprocess.run(["umount", disk], check=False)
 
     # --- several runs, one archive --------------------------------------------------------------
 

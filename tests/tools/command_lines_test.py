@@ -3,16 +3,15 @@ an input, and runs that fail without leaving a partial output or losing the one 
 Every archive and stream a case writes is read back by the independent readers."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import zip_readers  # noqa: E402
+from test_folders import ScratchFolder  # noqa: E402
 
 TOOLS = {}
 
@@ -21,19 +20,12 @@ def run(tool, *args, cwd=None):
     return subprocess.run([TOOLS[tool], *args], capture_output=True, cwd=cwd, timeout=300)
 
 
-class ToolCommandLines(unittest.TestCase):
+class ToolCommandLines(ScratchFolder, unittest.TestCase):
+    scratch_prefix = "tools-test-"
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="tools-test-")
+        super().setUp()
         self.input = self.write("in.txt", b"a log line\r\n" * 400)
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def write(self, name, data):
-        path = os.path.join(self.folder, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
 
     def read(self, name):
         with open(os.path.join(self.folder, name), "rb") as f:

@@ -4,16 +4,15 @@ independent readers."""
 
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import zip_readers  # noqa: E402
+from test_folders import ScratchFolder, full_disk  # noqa: E402
 
 KZIP = os.path.join(os.environ.get("KESTRO_BINARY_DIR", "build/native"), "tools", "kzip")
 
@@ -34,18 +33,8 @@ def kzip(*args):
     return subprocess.run([KZIP, *args], capture_output=True, text=True, timeout=600)
 
 
-class Kzip(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="kzip-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def write(self, name, data, folder=None):
-        path = os.path.join(folder or self.folder, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
+class Kzip(ScratchFolder, unittest.TestCase):
+    scratch_prefix = "kzip-test-"
 
     def test_a_failed_run_leaves_the_archive_as_it_was(self):
         """Every file that cannot be added is reported in words, and a run with any failure
@@ -161,14 +150,7 @@ class Kzip(unittest.TestCase):
 
     def test_disk_filling_during_an_entry(self):
         """A real full disk: a 1 MiB tmpfs. The big entry fails, the others stay readable."""
-        disk = os.path.join(self.folder, "disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk],
-                                 capture_output=True, text=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a 1 MiB tmpfs here (needs root and mount rights): "
-                          + mounted.stderr.strip())
-        try:
+        with full_disk(self, os.path.join(self.folder, "disk")) as disk:
             first = log_text(3, 20000)
             big = random.Random(4).randbytes(3 * 1024 * 1024)
             last = log_text(5, 20000)
@@ -185,8 +167,6 @@ class Kzip(unittest.TestCase):
             result = kzip(out, paths[0], paths[2])
             self.assertEqual((result.returncode, result.stderr), (0, ""))
             zip_readers.check_archive(out, {"first.erl": first, "last.erl": last})
-        finally:
-            subprocess.run(["umount", disk], check=False)
 
 
 if __name__ == "__main__":

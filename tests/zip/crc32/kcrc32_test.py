@@ -5,11 +5,12 @@ printed."""
 import binascii
 import os
 import random
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from test_folders import ScratchFolder  # noqa: E402
 
 KCRC32 = None  # set from the command line
 
@@ -18,18 +19,8 @@ def kcrc32(*args):
     return subprocess.run([KCRC32, *args], capture_output=True, text=True, timeout=300)
 
 
-class Kcrc32(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="kcrc32-test-")
-
-    def tearDown(self):
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    def write(self, name, data):
-        path = os.path.join(self.folder, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
+class Kcrc32(ScratchFolder, unittest.TestCase):
+    scratch_prefix = "kcrc32-test-"
 
     def expected_line(self, path):
         with open(path, "rb") as f:
