@@ -503,7 +503,6 @@ public:
         job->last = last;
         place_input(*job, static_cast<std::uint64_t>(begin));
         job->symbols.swap(open_);
-        ct_reset_block(state);
         pending_.push_back(std::move(job));
         queue_.push(pending_.back().get());
         std::uint32_t size = 0;
@@ -635,10 +634,10 @@ private:
 
     void step() {
         const std::uint32_t symbol = record_->symbols[index_++];
-        sums_.offset += symbol_length(symbol);
         if ((symbol & kMatchSymbol) != 0) {
-            ++sums_.matches;
-            sums_.distance_bits += distance_rule_bits(symbol & 0xFFFF);
+            sums_.add_match(symbol & 0xFFFF, (symbol >> 16) & 0xFF);
+        } else {
+            sums_.add_literal();
         }
     }
 
@@ -964,15 +963,12 @@ private:
 
     // The index of the symbol of `stretch` that starts at `covered`.
     std::size_t symbol_at(const Stretch& stretch, std::uint64_t covered) {
-        std::uint64_t pos = stretch.record.start;
-        std::size_t index = 0;
-        while (pos < covered && index < stretch.record.symbol_count) {
-            pos += symbol_length(stretch.record.symbols[index++]);
-        }
-        if (pos != covered) {
+        SymbolCursor at(stretch.record);
+        at.move_to_position(covered, stretch.record.symbol_count);
+        if (at.position() != covered) {
             state_.error = Error::bad_match; // a join between two symbols: cannot happen
         }
-        return index;
+        return at.index();
     }
 
     // Hands the symbols of `stretch` from `index` on to the blocks, up to input position `to`.

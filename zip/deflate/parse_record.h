@@ -30,6 +30,14 @@ struct Checkpoint {
     std::uint32_t offset = 0; // from where the record's symbols begin
     std::uint32_t matches = 0;
     std::uint32_t distance_bits = 0;
+
+    void add_literal() { ++offset; }
+    // A match of `distance` and `length_value` (its length - kMinMatch).
+    void add_match(std::uint32_t distance, std::uint32_t length_value) {
+        offset += length_value + kMinMatch;
+        ++matches;
+        distance_bits += distance_rule_bits(distance);
+    }
 };
 constexpr std::size_t kCheckpointSymbols = 64;
 
@@ -95,15 +103,13 @@ public:
     bool add_literal(std::uint32_t literal) {
         keep_checkpoint();
         symbols_[count_++] = literal;
-        ++sum_.offset;
+        sum_.add_literal();
         return false;
     }
     bool add_match(std::uint32_t distance, std::uint32_t length_value) {
         keep_checkpoint();
         symbols_[count_++] = kMatchSymbol | length_value << 16 | distance;
-        sum_.offset += length_value + kMinMatch;
-        ++sum_.matches;
-        sum_.distance_bits += distance_rule_bits(distance);
+        sum_.add_match(distance, length_value);
         return false;
     }
     void write_back() {
