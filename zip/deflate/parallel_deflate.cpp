@@ -318,6 +318,7 @@ public:
     // With `helpers` threads, borrowed from `lender` where one is given, else started here.
     StretchQueue(int level, unsigned helpers, const ThreadLender* lender)
         : level_(level), lender_(lender) {
+        helper_states_.reserve(helpers); // so that keeping a helper's state cannot fail
         if (lender != nullptr) {
             lent_ = lender->lend(lender->lender, helpers, &StretchQueue::run_helper, this);
             return;
@@ -438,13 +439,15 @@ private:
     }
 
     void help() {
-        StatePtr state;
+        StatePtr owned;
         try {
-            state = new_state();
+            owned = new_state();
         } catch (const std::bad_alloc&) {
             return; // a helper without memory leaves its share to the others
         }
+        CompressorState* const state = owned.get();
         std::unique_lock<std::mutex> lock(mutex_);
+        helper_states_.push_back(std::move(owned));
         ++helping_;
         for (;;) {
             work_.wait(lock, [this] { return closing_ || !waiting_.empty() || !blocks_.empty(); });
@@ -470,7 +473,11 @@ private:
     std::condition_variable finished_;
     std::deque<Stretch*> waiting_;
     std::deque<BlockJob*> blocks_;
-    StatePtr coder_;       // the calling thread's
+    StatePtr coder_; // the calling thread's
+    // The helpers' states, freed once every helper has returned: one freed while the other
+    // threads still run stops each of their processors to drop its mappings, one helper after
+    // another, and the entry's end waited for them all.
+    std::vector<StatePtr> helper_states_;
     unsigned helping_ = 0; // helpers at work, which a lender may start late or not at all
     bool closing_ = false;
     const ThreadLender* const lender_;
