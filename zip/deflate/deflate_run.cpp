@@ -96,7 +96,9 @@ public:
                 break;
             }
             if constexpr (Tally::kRecords) {
-                literals_.loop_top(pos, kMinMatch - 1, true);
+                if (literals_.watches(pos)) {
+                    literals_.loop_top(pos, kMinMatch - 1, true);
+                }
             }
             hash = next_hash;
             insert_one_hop(state_->win, pos, hash);
@@ -218,10 +220,12 @@ std::uint32_t deflate_lazy(CompressorState* state, Tally& tally, bool literal_pe
             }
         }
         if constexpr (Tally::kRecords) {
-            if (tally.stops_at(at.pos)) {
-                break;
+            if (tally.watches(at.pos)) {
+                if (tally.stops_at(at.pos)) {
+                    break;
+                }
+                tally.loop_top(at.pos, match_len, literal_pending);
             }
-            tally.loop_top(at.pos, match_len, literal_pending);
         }
         if (at.lookahead >= kMinMatch) {
             candidate = insert_at<kIndexed>(w, at);

@@ -98,7 +98,15 @@ public:
 
     ParseTally(ParseRecord& record, std::uint64_t window_base)
         : record_(&record), symbols_(record.symbols.get()), count_(record.symbol_count),
-          window_base_(window_base), sum_(record.sums) {}
+          window_base_(window_base), sum_(record.sums) {
+        const std::uint64_t quiet_begin = record.start + record.edge;
+        if (record.tail > quiet_begin && record.tail - quiet_begin < (1u << 31)) {
+            // Window positions wrap as unsigned numbers: one that a slide took below zero
+            // stays before the range.
+            quiet_begin_ = static_cast<std::uint32_t>(quiet_begin - window_base);
+            quiet_length_ = static_cast<std::uint32_t>(record.tail - quiet_begin);
+        }
+    }
 
     bool add_literal(std::uint32_t literal) {
         keep_checkpoint();
@@ -121,6 +129,11 @@ public:
         sum_ = record_->sums;
     }
 
+    // Whether the loop, stopped at window position `pos`, must record its state and look for the
+    // stop: not in the middle of the stretch, where no state is kept and the stop is still far.
+    // One comparison there instead of the lookups of both.
+    bool watches(std::uint32_t pos) const { return pos - quiet_begin_ >= quiet_length_; }
+
     // The loop stopped at window position `pos` holding a match of `match_len` (kMinMatch - 1 for
     // none), with the literal before it pending or not.
     void loop_top(std::uint32_t pos, std::uint32_t match_len, bool literal_pending) {
@@ -137,7 +150,10 @@ public:
         const std::uint64_t stop = record_->stop - window_base_;
         return stop < end ? (stop > pos ? static_cast<std::uint32_t>(stop) : pos) : end;
     }
-    void window_moved(std::uint32_t by) { window_base_ += by; }
+    void window_moved(std::uint32_t by) {
+        window_base_ += by;
+        quiet_begin_ -= by;
+    }
     void finish(std::uint32_t pos, bool reached_input_end) {
         write_back();
         record_->end = window_base_ + pos;
@@ -156,6 +172,10 @@ private:
     std::size_t count_;
     std::uint64_t window_base_;
     Checkpoint sum_; // of the symbols so far
+    // The window positions from the end of the states kept after the start to the start of those
+    // kept before the stop; empty where the two meet.
+    std::uint32_t quiet_begin_ = 0;
+    std::uint32_t quiet_length_ = 0;
 };
 
 // Parses from input position `start` to the record's stop (or the input's end) in the state the
